@@ -1,0 +1,39 @@
+#include "macpad/resident/macro_table.h"
+
+uint8_t MacroTable::lookup(KeyCode key) const {
+    const uint8_t used = in_use();
+    for (uint8_t slot = 0; slot < used; ++slot) {
+        if (head.triggers[slot] == key) return slot;
+    }
+    return no_slot;
+}
+
+uint8_t MacroTable::add(KeyCode key) {
+    if (is_full()) return no_slot;
+    const uint8_t slot = in_use();
+    head.triggers[slot] = key;
+    head.count = static_cast<uint16_t>(slot + 1);
+    return slot;
+}
+
+void MacroTable::overwrite(uint8_t slot, KeyCode key) {
+    if (slot < in_use()) head.triggers[slot] = key;
+}
+
+void MacroTable::remove(uint8_t slot) {
+    const uint8_t used = in_use();
+    if (slot >= used) return;
+    const uint8_t last = static_cast<uint8_t>(used - 1);
+    head.count = last;
+    // Moving upward from the gap reads every word before it is overwritten.
+    for (uint8_t k = slot; k < last; ++k) {
+        head.triggers[k] = head.triggers[k + 1];
+        bodies[k] = bodies[k + 1];
+    }
+    head.triggers[last] = KeyCode{};
+}
+
+void MacroTable::clear_all() {
+    head.count = 0;
+    for (KeyCode& trigger : head.triggers) trigger = KeyCode{};
+}

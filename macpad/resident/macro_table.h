@@ -1,0 +1,100 @@
+// MACPAD's macro table: up to 128 triggers, each with a body of up to 15
+// keys. The struct is the table image byte for byte, so the same object is
+// the resident table, the content of a macro file and the load area's
+// interpretation once a file has been read.
+//
+// A damaged file may carry a macro count above 128 (the load takes the count
+// as the file holds it). No operation here trusts the stored count: each one
+// works with in_use(), the count clamped to 128, so such a table behaves as a
+// full one and nothing outside the image is ever read or written. A removal
+// stores the clamped count minus one, which repairs the field; a save of such
+// a table writes the whole 4,160-byte image.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+#include "common/key_code.h"
+
+inline constexpr uint8_t macro_slots = 128;
+inline constexpr uint8_t macro_body_keys = 15;
+// Returned by lookup() and add() when there is no slot to give.
+inline constexpr uint8_t no_slot = 0xFF;
+
+// The keys of one macro in the order typed; the macro ends at the first
+// zero word, so 0x0000 can never be a macro key.
+struct MacroBody {
+    KeyCode keys[macro_body_keys];
+
+    constexpr uint8_t length() const {
+        uint8_t n = 0;
+        while (n < macro_body_keys && !keys[n].is_zero()) ++n;
+        return n;
+    }
+    constexpr void clear() {
+        for (KeyCode& key : keys) key = KeyCode{};
+    }
+};
+
+// The part of the image that every macro file holds in full and that the
+// program file holds as an empty table; the bodies behind it are the start-up
+// code until the program goes resident.
+struct MacroTableHead {
+    uint8_t signature[8];
+    uint16_t count;
+    uint8_t reserved[54];  // carried through load and save, never read
+    KeyCode triggers[macro_slots];
+};
+
+struct MacroTable {
+    MacroTableHead head;
+    MacroBody bodies[macro_slots];
+
+    // The number of slots in use, never more than there are.
+    constexpr uint8_t in_use() const {
+        return head.count < macro_slots ? static_cast<uint8_t>(head.count) : macro_slots;
+    }
+    constexpr bool is_full() const { return head.count >= macro_slots; }
+    // Bytes a save writes: the head and the bodies of the slots in use.
+    constexpr uint16_t saved_size() const {
+        return static_cast<uint16_t>(sizeof(MacroTableHead) + sizeof(MacroBody) * in_use());
+    }
+
+    // The lowest slot in use whose trigger is `key`, else no_slot.
+    uint8_t lookup(KeyCode key) const;
+    // Puts `key` into the first free slot and returns it; no_slot when full.
+    uint8_t add(KeyCode key);
+    // Writes the trigger of a slot in use again; order and count stay.
+    void overwrite(uint8_t slot, KeyCode key);
+    // Removes a slot in use, closing the gap so that the remaining triggers
+    // keep their order. The body behind the last one in use keeps its words.
+    void remove(uint8_t slot);
+    // Frees every slot; the bodies are left as they are.
+    void clear_all();
+};
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the image is stored as the CPU holds it");
+static_assert(sizeof(MacroBody) == 30);
+static_assert(sizeof(MacroTableHead) == 320);
+static_assert(sizeof(MacroTable) == 4160);
+static_assert(offsetof(MacroTable, head.signature) == 0);
+static_assert(offsetof(MacroTable, head.count) == 8);
+static_assert(offsetof(MacroTable, head.reserved) == 10);
+static_assert(offsetof(MacroTable, head.triggers) == 64);
+static_assert(offsetof(MacroTable, bodies) == 320);
+static_assert(offsetof(MacroTable, bodies[1]) == 350);
+
+// "(Z90" names the kind of file, "0000" its version. Read as a word, the
+// first two bytes are MACPAD's series signature.
+inline constexpr uint8_t macro_table_signature[8] = {'(', 'Z', '9', '0', '0', '0', '0', '0'};
+static_assert((macro_table_signature[0] | macro_table_signature[1] << 8) == 0x5A28);
+
+// An empty table as the program file holds it.
+constexpr MacroTableHead fresh_macro_table_head() {
+    MacroTableHead head{{}, 0, {}, {}};
+    for (uint8_t i = 0; i < sizeof head.signature; ++i) head.signature[i] = macro_table_signature[i];
+    head.reserved[1] = 0x01;
+    return head;
+}
+
+// The same with zero bodies, for a table that has no start-up code behind it.
+constexpr MacroTable fresh_macro_table() { return MacroTable{fresh_macro_table_head(), {}}; }
