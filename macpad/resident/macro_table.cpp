@@ -1,19 +1,22 @@
 #include "macpad/resident/macro_table.h"
 
+// Slot numbers are held in full registers here: narrower counters cost an
+// extension at every index.
+
 uint8_t MacroTable::lookup(KeyCode key) const {
-    const uint8_t used = in_use();
-    for (uint8_t slot = 0; slot < used; ++slot) {
-        if (head.triggers[slot] == key) return slot;
+    const unsigned used = in_use();
+    for (unsigned slot = 0; slot < used; ++slot) {
+        if (head.triggers[slot] == key) return static_cast<uint8_t>(slot);
     }
     return no_slot;
 }
 
 uint8_t MacroTable::add(KeyCode key) {
     if (is_full()) return no_slot;
-    const uint8_t slot = in_use();
+    const unsigned slot = head.count;
     head.triggers[slot] = key;
     head.count = static_cast<uint16_t>(slot + 1);
-    return slot;
+    return static_cast<uint8_t>(slot);
 }
 
 void MacroTable::overwrite(uint8_t slot, KeyCode key) {
@@ -21,12 +24,12 @@ void MacroTable::overwrite(uint8_t slot, KeyCode key) {
 }
 
 void MacroTable::remove(uint8_t slot) {
-    const uint8_t used = in_use();
+    const unsigned used = in_use();
     if (slot >= used) return;
-    const uint8_t last = static_cast<uint8_t>(used - 1);
-    head.count = last;
+    const unsigned last = used - 1;
+    head.count = static_cast<uint16_t>(last);
     // Moving upward from the gap reads every word before it is overwritten.
-    for (uint8_t k = slot; k < last; ++k) {
+    for (unsigned k = slot; k < last; ++k) {
         head.triggers[k] = head.triggers[k + 1];
         bodies[k] = bodies[k + 1];
     }
