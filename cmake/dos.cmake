@@ -1,0 +1,61 @@
+# Building DOS executables with the machine's g++ (-m16) and nasm.
+find_program(NASM nasm REQUIRED)
+find_program(DOS_LD ld REQUIRED)
+
+set(DOS_CXX_FLAGS
+  -m16 -march=i386 -std=c++20 -Os
+  -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
+  -fno-pic -fno-stack-protector -fno-threadsafe-statics -fno-jump-tables
+  -mregparm=3 -mpreferred-stack-boundary=2 -malign-data=abi
+  -ffunction-sections -fdata-sections
+  -Wall -Wextra)
+
+# add_dos_program(<name> OUTPUT <FILE.EXE> SOURCES <.cpp and .asm files>
+#                 [LINKER_SCRIPT <script>])
+# Makes the target <name>_exe, which writes <FILE.EXE> and <FILE>.MAP into
+# DOS_OUTPUT_DIR.
+function(add_dos_program name)
+  cmake_parse_arguments(P "" "OUTPUT;LINKER_SCRIPT" "SOURCES" ${ARGN})
+  if(NOT P_LINKER_SCRIPT)
+    set(P_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/dos.ld)
+  endif()
+  set(cpp_sources)
+  set(asm_objects)
+  foreach(source IN LISTS P_SOURCES)
+    get_filename_component(abs ${source} ABSOLUTE)
+    if(abs MATCHES "\\.asm$")
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+      set(object ${CMAKE_CURRENT_BINARY_DIR}/${name}_asm/${rel}.o)
+      get_filename_component(object_dir ${object} DIRECTORY)
+      add_custom_command(OUTPUT ${object}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${object_dir}
+        COMMAND ${NASM} -f elf32 -I${PROJECT_SOURCE_DIR}/ -o ${object} ${abs}
+        DEPENDS ${abs}
+        IMPLICIT_DEPENDS C ${abs}
+        COMMENT "nasm ${rel}")
+      list(APPEND asm_objects ${object})
+    else()
+      list(APPEND cpp_sources ${abs})
+    endif()
+  endforeach()
+
+  add_library(${name}_objects OBJECT ${cpp_sources})
+  target_include_directories(${name}_objects PRIVATE ${PROJECT_SOURCE_DIR})
+  # The DOS objects share nothing with the host build's flags.
+  set_target_properties(${name}_objects PROPERTIES COMPILE_OPTIONS "${DOS_CXX_FLAGS}")
+  target_compile_definitions(${name}_objects PRIVATE DOS_TARGET=1)
+
+  get_filename_component(stem ${P_OUTPUT} NAME_WE)
+  set(exe ${DOS_OUTPUT_DIR}/${P_OUTPUT})
+  set(map ${DOS_OUTPUT_DIR}/${stem}.MAP)
+  add_custom_command(OUTPUT ${exe} ${map}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${DOS_OUTPUT_DIR}
+    COMMAND ${DOS_LD} -m elf_i386 -nostdlib --gc-sections -T ${P_LINKER_SCRIPT}
+            -Map=${map} -o ${exe} ${asm_objects} $<TARGET_OBJECTS:${name}_objects>
+    DEPENDS ${asm_objects} $<TARGET_OBJECTS:${name}_objects> ${P_LINKER_SCRIPT}
+    COMMAND_EXPAND_LISTS
+    COMMENT "ld ${P_OUTPUT}")
+  add_custom_target(${name}_exe ALL DEPENDS ${exe})
+  add_dependencies(${name}_exe ${name}_objects)
+  set(${name}_EXE ${exe} PARENT_SCOPE)
+endfunction()

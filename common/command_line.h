@@ -1,0 +1,17 @@
+// Reading a DOS command tail, which a carriage return ends.
+#pragma once
+#include <stdint.h>
+
+inline constexpr uint8_t carriage_return = 0x0D;
+
+// The first byte above 20h (unsigned, so 80h-FFh count), or nullptr when the
+// carriage return comes first: the line is empty.
+constexpr const uint8_t* first_non_blank(const uint8_t* tail) {
+    for (;; ++tail) {
+        if (*tail == carriage_return) return nullptr;
+        if (*tail > 0x20) return tail;
+    }
+}
+
+// Option separators: 00h-20h and, read as a signed byte, 80h-FFh as well.
+constexpr bool is_separator(uint8_t c) { return static_cast<int8_t>(c) <= 0x20; }

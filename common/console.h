@@ -1,0 +1,14 @@
+// Console messages and the ways a start-up part ends.
+#pragma once
+#include <stdint.h>
+#include "common/file_error.h"
+
+// Which program this is; each program defines it once.
+extern const Program this_program;
+
+// A message is a byte string ending at the first "$".
+void print_message(const char* message);
+[[noreturn]] void exit_success();
+[[noreturn]] void exit_with_message(const char* message);
+[[noreturn]] void exit_with_error(const char* message);
+[[noreturn]] void report_file_error(uint16_t dos_error);

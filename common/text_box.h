@@ -1,0 +1,88 @@
+// Boxes of code page 437 double lines, assembled at compile time from their
+// rows, for help screens and banners.
+#pragma once
+#include <stddef.h>
+
+namespace box {
+
+inline constexpr char top_left = '\xC9', top_right = '\xBB';
+inline constexpr char bottom_left = '\xC8', bottom_right = '\xBC';
+inline constexpr char across = '\xCD', down = '\xBA';
+
+constexpr size_t length(const char* s) {
+    size_t n = 0;
+    while (s[n]) ++n;
+    return n;
+}
+
+// How a box's rows are joined and how the whole text ends.
+struct Style {
+    const char* row_break;  // between rows
+    const char* ending;     // after the last row
+};
+
+// A border row with a title in its middle: the title's blanks are drawn as
+// bars. `mark` (possibly empty) goes at the left after the corner, as in
+// "v. 1.0" on a bottom border; the rest of the row is bars.
+struct Border {
+    char left, right;
+    const char* title;
+    bool centred;
+};
+
+template <size_t Rows, size_t Width>
+struct Layout {
+    Border top;
+    const char* inner[Rows - 2];  // text between the side bars, padded with blanks
+    Border bottom;
+};
+
+template <size_t Capacity>
+struct Text {
+    char bytes[Capacity]{};
+    size_t size = 0;
+    constexpr void put(char c) { bytes[size++] = c; }
+    constexpr void put(const char* s) {
+        while (*s) put(*s++);
+    }
+};
+
+template <size_t Width>
+constexpr void put_border(auto& text, const Border& b) {
+    size_t title = length(b.title);
+    size_t bars = Width - 2 - title;
+    size_t before = b.centred ? bars / 2 : 0;
+    text.put(b.left);
+    for (size_t i = 0; i < before; ++i) text.put(across);
+    for (const char* s = b.title; *s; ++s) text.put(*s == ' ' ? across : *s);
+    for (size_t i = 0; i < bars - before; ++i) text.put(across);
+    text.put(b.right);
+}
+
+// The whole box as one text; Capacity must be at least the size it needs
+// (checked at compile time by the array bound).
+template <size_t Rows, size_t Width, size_t Capacity>
+constexpr Text<Capacity> make(const Layout<Rows, Width>& layout, Style style) {
+    Text<Capacity> text;
+    put_border<Width>(text, layout.top);
+    for (size_t r = 0; r < Rows - 2; ++r) {
+        text.put(style.row_break);
+        text.put(down);
+        size_t n = length(layout.inner[r]);
+        text.put(layout.inner[r]);
+        for (size_t i = n; i < Width - 2; ++i) text.put(' ');
+        text.put(down);
+    }
+    text.put(style.row_break);
+    put_border<Width>(text, layout.bottom);
+    text.put(style.ending);
+    return text;
+}
+
+// The exact size of a box's text, to size its storage.
+template <size_t Rows, size_t Width>
+constexpr size_t size(Style style) {
+    return Rows * Width + (Rows - 1) * length(style.row_break) + length(style.ending);
+}
+
+}  // namespace box

@@ -1,0 +1,16 @@
+// Screen routines of the pop-up menu: positions are relative to the menu
+// row, all output goes through the video BIOS on the noted page.
+#pragma once
+#include <stdint.h>
+
+extern uint8_t menu_row;    // screen row of the menu, 0-49
+extern uint8_t noted_page;  // video page active when the menu opened; 0 outside it
+
+// A prompt text ends with a 0 byte; a byte 01h starts a new line at the
+// column where the text began.
+inline constexpr char prompt_line_break = '\x01';
+
+void place_cursor_in_menu(uint8_t row, uint8_t column);
+// Writes the text with the teletype service; the cursor stays behind the
+// last character written. Nothing is cleared or padded.
+void write_text(const char* text, uint8_t row, uint8_t column);

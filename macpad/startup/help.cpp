@@ -1,0 +1,46 @@
+#include "macpad/startup/help.h"
+#include "common/console.h"
+#include "common/text_box.h"
+#include "macpad/resident/screen.h"
+
+namespace {
+
+constexpr box::Layout<21, 74> help_layout{
+    {box::top_left, box::top_right, "MACPAD help list", true},
+    {
+        "  Bothered by having to type many keys to do anything with WordPerfect",
+        "and other softwares?  When NUM LoCK is ON, up to 15 keys are sent to the",
+        "software when you type any key or key combo.",
+        "MACPAD RUN<ntr> to run with defaults.",
+        "MACPAD M49000<ntr> to run with altN as hot key (default altM) for menu.",
+        "MACPAD M<ntr>      to tell you what value you need for another hot key.",
+        "MACPAD Sfilename<ntr> to save macros learned to a file.",
+        "MACPAD Lfilename<ntr> to load macros to memory.",
+        "MACPAD DEL<ntr>    to delete macros in memory (you must type all 3 chrs)",
+        "MACPAD -5<ntr>     pop up menu on row 5 (default row 1).",
+        "  In the menu, type ^@ combo to abort (not <esc>) or anything else to",
+        "learn a macro up to 15 keys long.  End learn mode by typing ^@ or hot",
+        "key for 128 keys.  If you type keys which were already learned, Over",
+        "write it, Keep it or Delete it.",
+        "  With WP, set cursor speed to NORMAL.  Does not work with old Xywrite3.",
+        "  Do not type keys while a macro is playing back!!!",
+        "",
+        "",
+        "                      Please read the accompanying document for detail.",
+    },
+    {box::bottom_left, box::bottom_right, "v. 1.0 == written by the MACPAD and PILEUP team ", false},
+};
+
+// Rows are broken with the prompt line break and the text ends with a zero,
+// as the screen text writer wants.
+constexpr box::Style help_style{"\x01", ""};
+constexpr auto help_text = box::make<21, 74, box::size<21, 74>(help_style) + 1>(help_layout, help_style);
+
+constexpr char line_end[] = "\r\n$";
+
+}  // namespace
+
+void show_help() {
+    write_text(help_text.bytes, 0, 0);
+    exit_with_message(line_end);
+}

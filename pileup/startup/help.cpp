@@ -1,0 +1,38 @@
+#include "pileup/startup/help.h"
+#include "common/console.h"
+#include "common/text_box.h"
+
+namespace {
+
+constexpr box::Layout<21, 74> help_layout{
+    {box::top_left, box::top_right, "PILEUP help list", true},
+    {
+        "  This is a simple keyboard buffer program designed to change the 15 chr",
+        "keyboard buffer into a 511 chrs buffer.  This is designed to work with  ",
+        "any other program in this series dated Aug. 1990 and later.             ",
+        "PILEUP RUN<ntr>   to run this.  If it does not run correctly, try       ",
+        "PILEUP A<ntr>     to run with absolute location of the key interrupt.   ",
+        "PILEUP ?<ntr>     for status report.                                    ",
+        "PILEUP OFF<ntr>   to turn this OFF to avoid conflicts with other soft   ",
+        "                  wares which have macro features.                      ",
+        "PILEUP ON<ntr>    to turn this back ON.                                 ",
+        "PILEUP FD:\\SUBDIR\\filenam<ntr>  Fills the 511 chrs buffer with the text ",
+        "       in \"filenam\".  If \"filenam\" has the text as typed here, then it  ",
+        "wp<nt>        will run WordPerfect \"wp\", type \"hello<ntr>\", moves the   ",
+        "hello         cursor up \"<up>\", then right \"<rt>\" and write the letter  ",
+        "<up><rt>i       \"i\" so that the screen displays \"hillo\".  The PILEUP.EXE",
+        "              command file can be loaded when you shell out with ^F1.   ",
+        "              (set cursor speed to normal)                              ",
+        "To prematurely abort keys typed, press down on both Ctrl and Shift keys.",
+        "  Questions and reports: the MACPAD and PILEUP team, see the document.  ",
+        "                      Please read the accompanying document for detail. ",
+    },
+    {box::bottom_left, box::bottom_right, "v. 1.0 == written by the MACPAD and PILEUP team ", false},
+};
+
+constexpr box::Style help_style{"\r\n", "$"};
+constexpr auto help_text = box::make<21, 74, box::size<21, 74>(help_style) + 1>(help_layout, help_style);
+
+}  // namespace
+
+void show_help() { exit_with_message(help_text.bytes); }

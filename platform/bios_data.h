@@ -1,0 +1,82 @@
+// The BIOS data area at 0040:0000 and the interrupt vector table at
+// 0000:0000: every field the programs touch, named once.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+#include "platform/far.h"
+
+inline constexpr Segment bios_data_segment{0x0040};
+inline constexpr Segment vector_table_segment{0x0000};
+
+// Shift-flags byte bits (0040:0017).
+namespace shift_flag {
+inline constexpr uint8_t right_shift = 0x01;
+inline constexpr uint8_t left_shift = 0x02;
+inline constexpr uint8_t ctrl = 0x04;
+inline constexpr uint8_t alt = 0x08;
+inline constexpr uint8_t scroll_lock = 0x10;
+inline constexpr uint8_t num_lock = 0x20;
+inline constexpr uint8_t caps_lock = 0x40;
+inline constexpr uint8_t insert = 0x80;
+inline constexpr uint8_t lock_mask = 0x70;
+}  // namespace shift_flag
+
+struct BiosData {
+    uint8_t other_00[0x17];
+    uint8_t shift_flags;          // 0x17
+    uint8_t shift_flags_2;        // 0x18
+    uint8_t alt_keypad;           // 0x19
+    uint16_t buffer_head;         // 0x1A, offset within segment 0040h
+    uint16_t buffer_tail;         // 0x1C
+    uint16_t buffer_slots[16];    // 0x1E..0x3D
+    uint8_t other_3e[0x49 - 0x3E];
+    uint8_t video_mode;           // 0x49
+    uint16_t screen_columns;      // 0x4A
+    uint16_t page_bytes;          // 0x4C
+    uint16_t page_start;          // 0x4E
+    uint16_t cursor_position[8];  // 0x50, low byte column, high byte row
+    uint16_t cursor_shape;        // 0x60
+    uint8_t active_page;          // 0x62
+    uint8_t other_63[0x6C - 0x63];
+    uint32_t tick_count;          // 0x6C
+    uint8_t midnight;             // 0x70
+    uint8_t other_71[0x80 - 0x71];
+    uint16_t buffer_start;        // 0x80
+    uint16_t buffer_end;          // 0x82
+    uint8_t other_84[0x84 - 0x84];
+    uint8_t last_row;             // 0x84, rows on screen minus one (EGA and later)
+};
+static_assert(offsetof(BiosData, shift_flags) == 0x17);
+static_assert(offsetof(BiosData, buffer_head) == 0x1A);
+static_assert(offsetof(BiosData, buffer_tail) == 0x1C);
+static_assert(offsetof(BiosData, buffer_slots) == 0x1E);
+static_assert(offsetof(BiosData, video_mode) == 0x49);
+static_assert(offsetof(BiosData, cursor_position) == 0x50);
+static_assert(offsetof(BiosData, active_page) == 0x62);
+static_assert(offsetof(BiosData, tick_count) == 0x6C);
+static_assert(offsetof(BiosData, midnight) == 0x70);
+static_assert(offsetof(BiosData, buffer_start) == 0x80);
+static_assert(offsetof(BiosData, buffer_end) == 0x82);
+static_assert(offsetof(BiosData, last_row) == 0x84);
+
+// Reads and writes one field of the BIOS data area.
+namespace bios_data {
+template <class T>
+inline T read(uint16_t offset) { return far_memory::read<T>(bios_data_segment, offset); }
+template <class T>
+inline void write(uint16_t offset, T value) { far_memory::write<T>(bios_data_segment, offset, value); }
+
+inline uint8_t shift_flags() { return read<uint8_t>(offsetof(BiosData, shift_flags)); }
+inline void set_shift_flags(uint8_t v) { write<uint8_t>(offsetof(BiosData, shift_flags), v); }
+inline uint16_t buffer_head() { return read<uint16_t>(offsetof(BiosData, buffer_head)); }
+inline uint16_t buffer_tail() { return read<uint16_t>(offsetof(BiosData, buffer_tail)); }
+inline void set_buffer_head(uint16_t v) { write<uint16_t>(offsetof(BiosData, buffer_head), v); }
+inline void set_buffer_tail(uint16_t v) { write<uint16_t>(offsetof(BiosData, buffer_tail), v); }
+inline uint16_t buffer_start() { return read<uint16_t>(offsetof(BiosData, buffer_start)); }
+inline uint16_t buffer_end() { return read<uint16_t>(offsetof(BiosData, buffer_end)); }
+inline uint8_t video_mode() { return read<uint8_t>(offsetof(BiosData, video_mode)); }
+}  // namespace bios_data
+
+// Interrupt vector table entries.
+inline constexpr uint16_t vector_offset(uint8_t interrupt) { return static_cast<uint16_t>(interrupt * 4); }
+static_assert(vector_offset(0x09) == 0x24 && vector_offset(0x16) == 0x58);

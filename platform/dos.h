@@ -1,0 +1,105 @@
+// Typed calls of the DOS services (INT 21h, INT 20h, INT 27h).
+// All take and give addresses in our own segment (DS = ES = SS = CS).
+#pragma once
+#include <stdint.h>
+#include "platform/far.h"
+
+// A DOS result: on success the value (a handle, a count), on failure the
+// DOS error code.
+struct DosResult {
+    uint16_t value;
+    bool ok;
+};
+
+namespace dos {
+
+inline uint16_t near_offset(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
+
+// Function 09h: writes a "$"-terminated string to standard output.
+inline void print(const char* message) {
+    asm volatile("int $0x21" : : "a"(uint16_t(0x0900)), "d"(near_offset(message)) : "memory", "cc");
+}
+
+struct Version {
+    uint8_t major, minor;
+};
+// Function 30h. DOS 1 leaves AL at 0.
+inline Version version() {
+    uint16_t ax = 0x3000;
+    asm volatile("int $0x21" : "+a"(ax) : : "ebx", "ecx", "cc");
+    return {static_cast<uint8_t>(ax), static_cast<uint8_t>(ax >> 8)};
+}
+
+// Function 4Ch: ends the program with an exit code.
+[[noreturn]] inline void exit(uint8_t code) {
+    asm volatile("int $0x21" : : "a"(uint16_t(0x4C00 | code)));
+    __builtin_unreachable();
+}
+
+// INT 20h, the DOS 1 ending: it needs the PSP as code segment, so it runs
+// the INT 20h instruction that DOS placed at offset 0 of the PSP.
+[[noreturn]] void terminate_from_psp(Segment psp);
+
+// INT 27h: ends the program and keeps `kept_bytes` from the start of the PSP.
+// It too needs CS = PSP: the two-byte INT 27h instruction is written at
+// `scratch` in our own segment (a place that is kept) and reached from the
+// PSP's segment, 100h bytes further on.
+[[noreturn]] void stay_resident(Segment psp, uint16_t kept_bytes, void* scratch);
+
+// Function 35h.
+inline FarPtr get_vector(uint8_t interrupt) {
+    uint16_t segment, offset;
+    asm volatile("push %%es\n\tint $0x21\n\tmov %%es, %0\n\tpop %%es"
+                 : "=r"(segment), "=b"(offset)
+                 : "a"(uint16_t(0x3500 | interrupt))
+                 : "cc", "memory");
+    return {offset, Segment(segment)};
+}
+
+// Function 25h, for a handler in our own segment.
+inline void set_vector(uint8_t interrupt, void (*handler)()) {
+    asm volatile("int $0x21"
+                 :
+                 : "a"(uint16_t(0x2500 | interrupt)), "d"(near_offset(reinterpret_cast<const void*>(handler)))
+                 : "cc", "memory");
+}
+
+// Function 49h: frees a memory block. The result is of no use to callers.
+inline void free_block(Segment block) {
+    uint16_t ax = 0x4900;
+    asm volatile("push %%es\n\tmov %1, %%es\n\tint $0x21\n\tpop %%es" : "+a"(ax) : "r"(block.value) : "cc", "memory");
+}
+
+namespace detail {
+inline DosResult call(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+    bool failed;
+    asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed), "+b"(bx), "+c"(cx), "+d"(dx) : : "memory");
+    return {ax, !failed};
+}
+}  // namespace detail
+
+enum class OpenMode : uint8_t { read = 0, write = 1, read_write = 2 };
+
+// Functions 3Ch, 3Dh, 3Eh, 3Fh, 40h, 41h. Names are zero-terminated.
+inline DosResult create(const char* name) { return detail::call(0x3C00, 0, 0, near_offset(name)); }
+inline DosResult open(const char* name, OpenMode mode) {
+    return detail::call(uint16_t(0x3D00 | uint8_t(mode)), 0, 0, near_offset(name));
+}
+inline DosResult close(uint16_t handle) { return detail::call(0x3E00, handle, 0, 0); }
+inline DosResult read(uint16_t handle, void* buffer, uint16_t bytes) {
+    return detail::call(0x3F00, handle, bytes, near_offset(buffer));
+}
+inline DosResult write(uint16_t handle, const void* buffer, uint16_t bytes) {
+    return detail::call(0x4000, handle, bytes, near_offset(buffer));
+}
+inline DosResult remove(const char* name) { return detail::call(0x4100, 0, 0, near_offset(name)); }
+
+// DOS error codes the programs tell apart.
+namespace error {
+inline constexpr uint16_t file_not_found = 2;
+inline constexpr uint16_t path_not_found = 3;
+inline constexpr uint16_t no_handle_left = 4;
+inline constexpr uint16_t access_denied = 5;
+}  // namespace error
+
+}  // namespace dos

@@ -1,0 +1,23 @@
+#include "platform/far.h"
+
+namespace far_memory {
+
+void copy_to(Segment s, uint16_t to, const void* from, uint16_t bytes) {
+    uint32_t d = to, n = bytes;
+    const void* src = from;
+    asm volatile("push %%es\n\tmov %3, %%es\n\trep movsb\n\tpop %%es"
+                 : "+D"(d), "+S"(src), "+c"(n)
+                 : "r"(s.value)
+                 : "memory");
+}
+
+void copy_from(void* to, Segment s, uint16_t from, uint16_t bytes) {
+    uint32_t src = from, n = bytes;
+    void* d = to;
+    asm volatile("push %%ds\n\tmov %3, %%ds\n\trep movsb\n\tpop %%ds"
+                 : "+D"(d), "+S"(src), "+c"(n)
+                 : "r"(s.value)
+                 : "memory");
+}
+
+}  // namespace far_memory

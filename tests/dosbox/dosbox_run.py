@@ -1,0 +1,64 @@
+"""Runs DOS commands in Debian's DOSBox, headless, and gives back the files
+they leave behind. Each run gets a fresh folder as drive C:."""
+import os
+import shutil
+import subprocess
+import tempfile
+
+CONFIG = """[sdl]
+output=surface
+[cpu]
+cycles=max
+[speaker]
+pcspeaker=false
+[mixer]
+nosound=true
+[dos]
+keyboardlayout=none
+"""
+
+
+def run_batch(programs, batch_lines, extra_files=None, timeout=120):
+    """Copies `programs` (host paths) and `extra_files` ({name: bytes}) into a
+    new drive C:, runs the batch lines there and returns {NAME: bytes} of all
+    the files on the drive afterwards."""
+    with tempfile.TemporaryDirectory(prefix="dosbox-") as drive:
+        for path in programs:
+            shutil.copy(path, os.path.join(drive, os.path.basename(path).upper()))
+        for name, data in (extra_files or {}).items():
+            with open(os.path.join(drive, name), "wb") as f:
+                f.write(data)
+        with open(os.path.join(drive, "RUN.BAT"), "wb") as f:
+            f.write(("\r\n".join(batch_lines) + "\r\n").encode("ascii"))
+        conf = os.path.join(drive, "dosbox.conf")
+        with open(conf, "w") as f:
+            f.write(CONFIG)
+        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        subprocess.run(
+            ["dosbox", "-conf", conf, "-c", f"mount c {drive}", "-c", "c:", "-c", "call RUN.BAT", "-c", "exit"],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout, check=False)
+        files = {}
+        for name in os.listdir(drive):
+            path = os.path.join(drive, name)
+            if os.path.isfile(path):
+                with open(path, "rb") as f:
+                    files[name.upper()] = f.read()
+        return files
+
+
+def errorlevel_lines(command, result_file):
+    """Batch lines that run `command` and write its exit code (0 to 3) into
+    `result_file`."""
+    label = result_file.replace(".", "_")
+    lines = [command]
+    for code in (3, 2, 1):
+        lines += [f"IF ERRORLEVEL {code} GOTO {label}{code}"]
+    lines += [f"ECHO 0> {result_file}", f"GOTO {label}end"]
+    for code in (3, 2, 1):
+        lines += [f":{label}{code}", f"ECHO {code}> {result_file}", f"GOTO {label}end"]
+    lines += [f":{label}end"]
+    return lines
+
+
+def exit_code(files, result_file):
+    return int(files[result_file].strip())

@@ -1,0 +1,70 @@
+"""The help screens and exit codes of both programs in a real DOS emulator."""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from dosbox_run import run_batch, errorlevel_lines, exit_code  # noqa: E402
+
+DOS_DIR = os.environ["DOS_OUTPUT_DIR"]
+PROGRAMS = [os.path.join(DOS_DIR, "MACPAD.EXE"), os.path.join(DOS_DIR, "PILEUP.EXE")]
+
+PILEUP_LINES = [
+    "  This is a simple keyboard buffer program designed to change the 15 chr",
+    "keyboard buffer into a 511 chrs buffer.  This is designed to work with  ",
+    "any other program in this series dated Aug. 1990 and later.             ",
+    "PILEUP RUN<ntr>   to run this.  If it does not run correctly, try       ",
+    "PILEUP A<ntr>     to run with absolute location of the key interrupt.   ",
+    "PILEUP ?<ntr>     for status report.                                    ",
+    "PILEUP OFF<ntr>   to turn this OFF to avoid conflicts with other soft   ",
+    "                  wares which have macro features.                      ",
+    "PILEUP ON<ntr>    to turn this back ON.                                 ",
+    "PILEUP FD:\\SUBDIR\\filenam<ntr>  Fills the 511 chrs buffer with the text ",
+    "       in \"filenam\".  If \"filenam\" has the text as typed here, then it  ",
+    "wp<nt>        will run WordPerfect \"wp\", type \"hello<ntr>\", moves the   ",
+    "hello         cursor up \"<up>\", then right \"<rt>\" and write the letter  ",
+    "<up><rt>i       \"i\" so that the screen displays \"hillo\".  The PILEUP.EXE",
+    "              command file can be loaded when you shell out with ^F1.   ",
+    "              (set cursor speed to normal)                              ",
+    "To prematurely abort keys typed, press down on both Ctrl and Shift keys.",
+]
+LINE_20 = "                      Please read the accompanying document for detail. "
+
+
+class HelpScreens(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        batch = (errorlevel_lines("PILEUP > PHELP.TXT", "P.RC")
+                 + errorlevel_lines("MACPAD > MHELP.TXT", "M.RC")
+                 + errorlevel_lines("PILEUP XYZ > PBAD.TXT", "PBAD.RC")
+                 + errorlevel_lines("MACPAD ? > MBAD.TXT", "MBAD.RC"))
+        cls.files = run_batch(PROGRAMS, batch)
+
+    def test_pileup_help_byte_for_byte(self):
+        lines = self.files["PHELP.TXT"].split(b"\r\n")
+        self.assertEqual(len(lines), 21)
+        self.assertTrue(all(len(line) == 74 for line in lines), [len(line) for line in lines])
+        top = b"\xC9" + b"\xCD" * 28 + b"PILEUP\xCDhelp\xCDlist" + b"\xCD" * 28 + b"\xBB"
+        self.assertEqual(lines[0], top)
+        for number, text in enumerate(PILEUP_LINES, start=2):
+            self.assertEqual(lines[number - 1], b"\xBA" + text.encode("ascii") + b"\xBA", number)
+        self.assertEqual(lines[19], b"\xBA" + LINE_20.encode("ascii") + b"\xBA")
+        self.assertTrue(lines[18].startswith(b"\xBA") and lines[18].endswith(b"\xBA"))
+        self.assertTrue(lines[20].startswith(b"\xC8v.\xCD1.0"))
+        self.assertTrue(lines[20].endswith(b"\xBC"))
+        self.assertEqual(exit_code(self.files, "P.RC"), 0)
+
+    def test_macpad_help_ends_with_a_line_break_through_dos(self):
+        # The box itself goes to the screen through the video BIOS.
+        self.assertEqual(self.files["MHELP.TXT"], b"\r\n")
+        self.assertEqual(exit_code(self.files, "M.RC"), 0)
+
+    def test_unknown_parameters_end_with_exit_code_1(self):
+        self.assertEqual(self.files["PBAD.TXT"], b"Unknown parameter on the command line\r\n")
+        self.assertEqual(exit_code(self.files, "PBAD.RC"), 1)
+        self.assertEqual(self.files["MBAD.TXT"], b"Unknown parameter on the command line\r\n")
+        self.assertEqual(exit_code(self.files, "MBAD.RC"), 1)
+
+
+if __name__ == "__main__":
+    unittest.main()

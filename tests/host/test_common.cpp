@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+#include <string>
+#include "common/chars.h"
+#include "common/decimal.h"
+
+namespace {
+
+struct DecimalCase {
+    const char* text;
+    bool ok;
+    uint32_t value;
+    size_t stop;  // index of the character the read leaves the position on
+};
+
+TEST(ReadDecimal, Cases) {
+    const DecimalCase cases[] = {
+        {"  1,000x", true, 1000, 7},
+        {"\t7\r", true, 7, 2},
+        {",5", false, 0, 0},
+        {"12 34", true, 12, 2},
+        {"1,,2,\r", true, 12, 5},
+        {"4294967296\r", true, 0, 10},
+        {"4294967297\r", true, 1, 10},
+        {"\r", false, 0, 0},
+        {"  -5", false, 0, 2},
+        {"0009z", true, 9, 4},
+        {"5,0,0,0,0\r", true, 50000, 9},
+    };
+    for (const auto& c : cases) {
+        const auto* text = reinterpret_cast<const uint8_t*>(c.text);
+        DecimalResult r = read_decimal(text);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(r.ok, c.ok);
+        if (c.ok) EXPECT_EQ(r.value, c.value);
+        EXPECT_EQ(static_cast<size_t>(r.position - text), c.stop);
+    }
+}
+
+TEST(CharacterClasses, ToUpperAndClasses) {
+    struct Case { uint8_t in, out; bool letter; };
+    const Case cases[] = {{'q', 'Q', true}, {'Q', 'Q', true}, {'?', '?', false}, {0xE9, 0xE9, false},
+                          {'a', 'A', true}, {'z', 'Z', true}, {'`', '`', false}, {'{', '{', false},
+                          {'@', '@', false}, {'[', '[', false}};
+    for (const auto& c : cases) {
+        UpperResult r = to_upper(c.in);
+        EXPECT_EQ(r.character, c.out) << int(c.in);
+        EXPECT_EQ(r.was_letter, c.letter) << int(c.in);
+    }
+    EXPECT_FALSE(is_digit(0xB0));
+    EXPECT_FALSE(is_digit('0' - 1));
+    EXPECT_FALSE(is_digit('9' + 1));
+    EXPECT_TRUE(is_digit('0') && is_digit('9'));
+    EXPECT_FALSE(is_upper(0xC1));
+    EXPECT_FALSE(is_lower(0xE1));
+}
+
+}  // namespace
+
+#include "common/file_error.h"
+
+namespace {
+TEST(FileErrorMessage, ByCodeAndProgram) {
+    struct Case { uint16_t code; Program program; const char* text; };
+    const Case cases[] = {
+        {2, Program::macpad, "No such file found.\r\n$"},
+        {3, Program::pileup, "No such path found.\r\n$"},
+        {4, Program::macpad, "No more handle left to open this file.\r\n$"},
+        {5, Program::macpad, "This file exists, but no read/write access was allowed.\r\n$"},
+        {5, Program::pileup, "This file exists, but no read access was allowed.\r\n$"},
+        {6, Program::macpad, "This file cannot be read.  Reason unknown.\r\n$"},
+        {0x12, Program::pileup, "This file cannot be read.  Reason unknown.\r\n$"},
+        {0, Program::pileup, "This file cannot be read.  Reason unknown.\r\n$"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(file_error_message(c.program, c.code), c.text) << c.code;
+}
+}  // namespace
+
+#include "common/command_line.h"
+
+namespace {
+TEST(CommandTail, BlankTestAndSeparators) {
+    const auto* empty = reinterpret_cast<const uint8_t*>(" \t \r");
+    EXPECT_EQ(first_non_blank(empty), nullptr);
+    const auto* high = reinterpret_cast<const uint8_t*>("  \xB0 x\r");
+    EXPECT_EQ(first_non_blank(high), high + 2);
+    const uint8_t control[] = {0x01, 0x1F, 0x20, 'R', 0x0D};
+    EXPECT_EQ(first_non_blank(control), control + 3);
+    EXPECT_TRUE(is_separator(0x00) && is_separator(0x20) && is_separator(0x80) && is_separator(0xFF));
+    EXPECT_FALSE(is_separator(0x21) || is_separator('R') || is_separator(0x7F));
+}
+}  // namespace
