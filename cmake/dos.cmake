@@ -10,6 +10,19 @@ set(DOS_CXX_FLAGS
   -ffunction-sections -fdata-sections
   -Wall -Wextra)
 
+# The common routines and the platform layer, linked into both programs; the
+# linker drops what a program does not call.
+set(DOS_COMMON_SOURCES
+  ${PROJECT_SOURCE_DIR}/common/chars.cpp
+  ${PROJECT_SOURCE_DIR}/common/console.cpp
+  ${PROJECT_SOURCE_DIR}/common/decimal.cpp
+  ${PROJECT_SOURCE_DIR}/common/file_error.cpp
+  ${PROJECT_SOURCE_DIR}/platform/entry.asm
+  ${PROJECT_SOURCE_DIR}/platform/dos.cpp
+  ${PROJECT_SOURCE_DIR}/platform/far.cpp
+  ${PROJECT_SOURCE_DIR}/platform/program.cpp
+  ${PROJECT_SOURCE_DIR}/platform/resident/runtime.cpp)
+
 # add_dos_program(<name> OUTPUT <FILE.EXE> SOURCES <.cpp and .asm files>
 #                 [LINKER_SCRIPT <script>])
 # Makes the target <name>_exe, which writes <FILE.EXE> and <FILE>.MAP into
@@ -21,7 +34,7 @@ function(add_dos_program name)
   endif()
   set(cpp_sources)
   set(asm_objects)
-  foreach(source IN LISTS P_SOURCES)
+  foreach(source IN LISTS P_SOURCES DOS_COMMON_SOURCES)
     get_filename_component(abs ${source} ABSOLUTE)
     if(abs MATCHES "\\.asm$")
       file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
