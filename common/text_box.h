@@ -21,14 +21,15 @@ struct Style {
     const char* ending;     // after the last row
 };
 
-// A border row with a title in its middle: the title's blanks are drawn as
-// bars. `mark` (possibly empty) goes at the left after the corner, as in
-// "v. 1.0" on a bottom border; the rest of the row is bars.
+// A border row: a title, centred or at the left, whose blanks are drawn as
+// bars, and an optional lettering near the right end, kept as it is.
 struct Border {
     char left, right;
     const char* title;
     bool centred;
+    const char* lettering = "";
 };
+inline constexpr size_t bars_after_lettering = 3;
 
 template <size_t Rows, size_t Width>
 struct Layout {
@@ -49,13 +50,18 @@ struct Text {
 
 template <size_t Width>
 constexpr void put_border(auto& text, const Border& b) {
-    size_t title = length(b.title);
-    size_t bars = Width - 2 - title;
+    size_t lettering = length(b.lettering);
+    size_t tail = lettering ? lettering + bars_after_lettering : 0;
+    size_t bars = Width - 2 - length(b.title) - tail;
     size_t before = b.centred ? bars / 2 : 0;
     text.put(b.left);
     for (size_t i = 0; i < before; ++i) text.put(across);
     for (const char* s = b.title; *s; ++s) text.put(*s == ' ' ? across : *s);
     for (size_t i = 0; i < bars - before; ++i) text.put(across);
+    if (lettering) {
+        text.put(b.lettering);
+        for (size_t i = 0; i < bars_after_lettering; ++i) text.put(across);
+    }
     text.put(b.right);
 }
 

@@ -28,7 +28,7 @@ constexpr box::Layout<21, 74> help_layout{
         "",
         "                      Please read the accompanying document for detail.",
     },
-    {box::bottom_left, box::bottom_right, "v. 1.0 == written by the MACPAD and PILEUP team ", false},
+    {box::bottom_left, box::bottom_right, "v. 1.0", false, "\xB9 the MACPAD and PILEUP team \xCC"},
 };
 
 // Rows are broken with the prompt line break and the text ends with a zero,

@@ -27,7 +27,7 @@ constexpr box::Layout<21, 74> help_layout{
         "  Questions and reports: the MACPAD and PILEUP team, see the document.  ",
         "                      Please read the accompanying document for detail. ",
     },
-    {box::bottom_left, box::bottom_right, "v. 1.0 == written by the MACPAD and PILEUP team ", false},
+    {box::bottom_left, box::bottom_right, "v. 1.0", false, "\xB9 the MACPAD and PILEUP team \xCC"},
 };
 
 constexpr box::Style help_style{"\r\n", "$"};
