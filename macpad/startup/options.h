@@ -1,0 +1,147 @@
+// MACPAD's option loop: the command tail is read once from left to right and
+// every option acts when it is read. What an option does to the machine
+// (settings, deleting, saving, loading) is the handler's business, so the
+// same loop runs in the program and in the host tests.
+#pragma once
+#include <stdint.h>
+
+#include "common/chars.h"
+#include "common/command_line.h"
+#include "common/decimal.h"
+#include "common/key_code.h"
+#include "macpad/startup/hot_key.h"
+
+// What the line asked for; the end of the line decides by these.
+namespace change {
+inline constexpr uint16_t load_into_resident = 0x01;
+inline constexpr uint16_t hot_key = 0x02;
+inline constexpr uint16_t save = 0x04;
+inline constexpr uint16_t load = 0x08;
+inline constexpr uint16_t menu_row = 0x10;
+inline constexpr uint16_t deletion = 0x20;
+inline constexpr uint16_t activation_lock = 0x40;
+}  // namespace change
+
+// Activation lock values the K option chooses; Num Lock is only the default.
+inline constexpr uint8_t lock_scroll = 0x10;
+inline constexpr uint8_t lock_num = 0x20;
+inline constexpr uint8_t lock_caps = 0x40;
+
+// With its terminating zero; a longer name is cut to fit.
+inline constexpr uint8_t file_name_buffer_size = 95;
+
+namespace option_message {
+inline constexpr char unknown[] = "Unknown parameter on the command line\r\n$";
+inline constexpr char lock[] =
+    "I was expecting to find either\r\n"
+    "MACPAD KS<ntr>     to change to Scroll lock or\r\n"
+    "MACPAD KC<ntr>     to change to Caps lock\r\n"
+    "without any space between the K and S/C.\r\n$";
+inline constexpr char row[] = "Bad row value.  Allowed value is -1 to -50\r\n$";
+inline constexpr char delete_not_resident[] = "I cannot delete macros when it is not in memory.\r\n$";
+inline constexpr char save_not_resident[] = "I cannot save macros to file when MACPAD.EXE is not in memory\r\n$";
+inline constexpr char file_name[] =
+    "The file name must be immediately after the S/L parameter as in\r\n"
+    "MACPAD SD:\\BRANCH\\filenam<ntr>    the follow is not allowed\r\n"
+    "MACPAD L D:\\BRANCH\\filenam<ntr>\r\n$";
+}  // namespace option_message
+
+// A file name runs up to the first byte 00h-20h (80h-FFh belong to it).
+// Stores at most file_name_buffer_size - 1 bytes and a zero; the rest of an
+// over-long name is passed over, not read as options. Returns the byte that
+// ended the name.
+constexpr const uint8_t* copy_file_name(const uint8_t* from, char* buffer) {
+    uint8_t stored = 0;
+    for (; *from > 0x20; ++from) {
+        if (stored < file_name_buffer_size - 1) buffer[stored++] = static_cast<char>(*from);
+    }
+    buffer[stored] = 0;
+    return from;
+}
+
+enum class LineEnd : uint8_t {
+    end_of_line,  // a carriage return or R
+    error,        // message says which
+    finder,       // M without a number
+};
+
+struct LineResult {
+    LineEnd end;
+    uint16_t changes;
+    const char* message;  // for an error
+};
+
+// Handler: set_hot_key(KeyCode), set_menu_row(uint8_t),
+// set_activation_lock(uint8_t), delete_macros(), save(const char* name),
+// load(const char* name). The program's handler may end the program inside
+// delete_macros, save and load (file errors, the answer N).
+template <class Handler>
+LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Handler& handler) {
+    uint16_t changes = 0;
+    auto fail = [&changes](const char* message) { return LineResult{LineEnd::error, changes, message}; };
+    for (;;) {
+        const uint8_t c = *p;
+        if (c == carriage_return) return {LineEnd::end_of_line, changes, nullptr};
+        ++p;
+        if (is_separator(c)) continue;
+        switch (to_upper(c).character) {
+        case 'R':
+            return {LineEnd::end_of_line, changes, nullptr};
+        case 'K': {
+            const uint8_t which = to_upper(*p).character;
+            if (which != 'S' && which != 'C') return fail(option_message::lock);
+            ++p;
+            handler.set_activation_lock(which == 'S' ? lock_scroll : lock_caps);
+            changes |= change::activation_lock;
+            break;
+        }
+        case '-': {
+            const DecimalResult number = read_decimal(p);
+            if (!number.ok) return fail(option_message::row);
+            const RowChoice row = menu_row_from_number(number.value);
+            if (!row.ok) return fail(option_message::row);
+            p = number.position;
+            handler.set_menu_row(row.row);
+            changes |= change::menu_row;
+            break;
+        }
+        case 'M': {
+            const DecimalResult number = read_decimal(p);
+            if (!number.ok) return {LineEnd::finder, changes, nullptr};
+            const HotKeyChoice choice = hot_key_from_number(number.value);
+            if (choice.rule != HotKeyRule::accepted) return fail(hot_key_message(choice.rule));
+            p = number.position;
+            handler.set_hot_key(choice.key);
+            changes |= change::hot_key;
+            break;
+        }
+        case 'D':
+            // p[1] is read only when p[0] is an E, so never past the end.
+            if (to_upper(p[0]).character != 'E' || to_upper(p[1]).character != 'L') {
+                return fail(option_message::unknown);
+            }
+            if (!resident) return fail(option_message::delete_not_resident);
+            p += 2;
+            handler.delete_macros();
+            changes |= change::deletion;
+            break;
+        case 'S':
+        case 'L': {
+            const bool save = to_upper(c).character == 'S';
+            if (save && !resident) return fail(option_message::save_not_resident);
+            if (*p <= 0x20) return fail(option_message::file_name);
+            p = copy_file_name(p, name_buffer);
+            if (save) {
+                handler.save(name_buffer);
+                changes |= change::save;
+            } else {
+                handler.load(name_buffer);
+                changes |= resident ? change::load | change::load_into_resident : change::load;
+            }
+            break;
+        }
+        default:
+            return fail(option_message::unknown);
+        }
+    }
+}
