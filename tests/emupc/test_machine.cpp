@@ -1,0 +1,133 @@
+// Tests of the emulated PC itself, where a fault in it would hide a fault in
+// the programs run on it.
+#include "emupc/pc.h"
+
+#include <gtest/gtest.h>
+
+using namespace emupc;
+using namespace std::string_literals;
+
+namespace {
+
+const std::filesystem::path programs = EMUPC_TEST_PROGRAMS;
+
+// Puts code at scratch:0 and points vector n at it.
+void install_handler(Pc& pc, uint8_t n, std::string_view code) {
+    pc.poke(pc.scratch_segment(), 0, code);
+    pc.poke16(0, uint16_t(n * 4), 0);
+    pc.poke16(0, uint16_t(n * 4 + 2), pc.scratch_segment());
+}
+
+}  // namespace
+
+TEST(Vectoring, InterruptEntersThroughTheTableAndIretRestoresTheCallersFlags) {
+    Pc pc;
+    // pushf; pop ax; inc cx; iret: AX = the flags inside the handler.
+    install_handler(pc, 0x60, "\x9C\x58\x41\xCF");
+    Regs in;
+    in.ecx = 0x12345678;
+    in.edx = 0xCAFEF00D;
+    in.esi = 0x11112222;
+    in.ds = 0x1234;
+    in.es = 0x5678;
+    in.eflags = 0x0202 | Regs::carry_flag;
+    auto out = pc.call_interrupt(0x60, in, 100);
+    ASSERT_TRUE(out);
+    EXPECT_FALSE(out->ax() & Regs::interrupt_flag) << "the handler runs with IF clear";
+    EXPECT_TRUE(out->ax() & Regs::carry_flag) << "the handler sees the caller's other flags";
+    EXPECT_EQ(out->ecx, 0x12345679u);
+    EXPECT_EQ(out->edx, 0xCAFEF00Du);
+    EXPECT_EQ(out->esi, 0x11112222u);
+    EXPECT_EQ(out->ds, 0x1234);
+    EXPECT_EQ(out->es, 0x5678);
+    EXPECT_TRUE(out->interrupts_enabled());
+    EXPECT_TRUE(out->cf());
+    EXPECT_EQ(pc.last_measure().instructions, 4u + 1u) << "four handler instructions and the return stub";
+}
+
+TEST(Vectoring, ChainingThroughASavedBiosVectorReachesTheBios) {
+    Pc pc;
+    // The saved INT 11h vector, then a hook that passes the call on with a
+    // far jump through it, as resident programs do.
+    uint32_t bios11 = pc.peek32(0, 0x11 * 4);
+    pc.poke(pc.scratch_segment(), 0x100, std::string(reinterpret_cast<const char*>(&bios11), 4));
+    install_handler(pc, 0x11, "\xFA\x2E\xFF\x2E\x00\x01"s);  // cli; jmp far [cs:100h]
+    auto out = pc.call_interrupt(0x11, Regs{}, 100);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->ax(), pc.peek16(0x40, 0x10)) << "the equipment word";
+}
+
+TEST(Vectoring, ACallThatNeverReturnsFailsAtTheBound) {
+    Pc pc;
+    install_handler(pc, 0x60, "\xEB\xFE");  // jmp $
+    EXPECT_FALSE(pc.call_interrupt(0x60, Regs{}, 10'000));
+    EXPECT_EQ(pc.last_measure().instructions, 10'000u);
+    EXPECT_EQ(pc.last_measure().longest_interrupts_off, 10'000u);
+}
+
+TEST(Programs, StandardOutputExitCodeAndScreenEcho) {
+    Pc pc;
+    auto r = pc.run(programs / "hello.com");
+    EXPECT_EQ(r.ending, Ending::exited);
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(r.stdout_text, "Hello, world\r\n");
+    EXPECT_EQ(pc.screen_text(0, 0).substr(0, 13), "Hello, world ");
+    EXPECT_EQ(pc.cursor(0), (Cursor{1, 0}));
+    EXPECT_TRUE(pc.unsupported_calls().empty());
+}
+
+TEST(Programs, MzLoaderSetsSegmentsRelocatesAndPassesTheTail) {
+    Pc pc;
+    auto r = pc.run(programs / "mzprobe.exe", "RUN  x");
+    EXPECT_EQ(r.ending, Ending::exited);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.stdout_text, " RUN  x");
+    EXPECT_EQ(pc.run_tail(programs / "mzprobe.exe", "").stdout_text, "");
+}
+
+TEST(Programs, ResidentProgramKeepsWhatItAskedForAndIsFoundByALaterOne) {
+    Pc pc;
+    EXPECT_EQ(pc.run(programs / "finder.com").exit_code, 1) << "nobody answers before installation";
+
+    auto tsr = pc.run(programs / "tsr.com");
+    ASSERT_EQ(tsr.ending, Ending::stayed_resident);
+    EXPECT_TRUE(tsr.stayed_resident);
+    EXPECT_EQ(tsr.exit_code, 0);
+    EXPECT_EQ(tsr.kept_paragraphs, 0x14) << "DX = 131h rounded up to paragraphs";
+    EXPECT_TRUE(tsr.environment_freed);
+    EXPECT_EQ(tsr.end_cs, tsr.psp);
+    ASSERT_EQ(pc.resident_programs().size(), 1u);
+    EXPECT_EQ(pc.resident_programs()[0].psp, tsr.psp);
+    EXPECT_EQ(pc.resident_programs()[0].name, "TSR");
+
+    auto found = pc.run(programs / "finder.com");
+    EXPECT_EQ(found.exit_code, 0);
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%04X0004", tsr.psp);
+    EXPECT_EQ(found.stdout_text, expected);
+    EXPECT_GT(found.psp, tsr.psp) << "a later program loads above the resident one";
+
+    // The test makes the same call, and one that is not addressed to it.
+    Regs in;
+    in.eax = 0xFFFD;
+    in.ebx = 0x7E57;
+    auto out = pc.call_interrupt(0x11, in);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->cx(), tsr.psp);
+    EXPECT_EQ(out->bx(), 4);
+    in.ebx = 0x5A26;
+    out = pc.call_interrupt(0x11, in);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->cx(), 0);
+    EXPECT_EQ(out->ax(), pc.peek16(0x40, 0x10));
+}
+
+TEST(Programs, WritesOutsideAllowedMemoryAreRecorded) {
+    Pc pc;
+    pc.watch_writes(true);
+    // mov ax,9000h; mov es,ax; mov [es:0],al; mov [cs:200h],al (scratch); iret
+    install_handler(pc, 0x60, "\xB8\x00\x90\x8E\xC0\x26\xA2\x00\x00\x2E\xA2\x00\x02\xCF"s);
+    ASSERT_TRUE(pc.call_interrupt(0x60, Regs{}, 100));
+    ASSERT_EQ(pc.stray_writes().size(), 1u);
+    EXPECT_EQ(pc.stray_writes()[0].address, 0x90000u);
+}
