@@ -92,6 +92,16 @@ inline DosResult read(uint16_t handle, void* buffer, uint16_t bytes) {
 inline DosResult write(uint16_t handle, const void* buffer, uint16_t bytes) {
     return detail::call(0x4000, handle, bytes, near_offset(buffer));
 }
+// Function 40h from another segment's memory (DS = that segment for the call).
+inline DosResult write(uint16_t handle, FarPtr buffer, uint16_t bytes) {
+    uint16_t ax = 0x4000, bx = handle, cx = bytes, dx = buffer.offset;
+    bool failed;
+    asm volatile("pushw %%ds\n\tmov %[segment], %%ds\n\tint $0x21\n\tpopw %%ds"
+                 : "+a"(ax), "=@ccc"(failed), "+b"(bx), "+c"(cx), "+d"(dx)
+                 : [segment] "S"(buffer.segment.value)
+                 : "memory");
+    return {ax, !failed};
+}
 inline DosResult remove(const char* name) { return detail::call(0x4100, 0, 0, near_offset(name)); }
 
 // DOS error codes the programs tell apart.

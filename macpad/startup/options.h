@@ -44,6 +44,11 @@ inline constexpr char file_name[] =
     "The file name must be immediately after the S/L parameter as in\r\n"
     "MACPAD SD:\\BRANCH\\filenam<ntr>    the follow is not allowed\r\n"
     "MACPAD L D:\\BRANCH\\filenam<ntr>\r\n$";
+inline constexpr char deleted[] = "The macros in memory resident MACPAD.EXE are deleted.\r\n$";
+inline constexpr char already_resident[] = "You don't have to do it, MACPAD.EXE is already in memory\r\n$";
+inline constexpr char hot_key_copied[] = "The new hot key was copied.\r\n$";
+inline constexpr char row_copied[] = "The new row value was copied.\r\n$";
+inline constexpr char lock_copied[] = "The new activation key was copied.\r\n$";
 }  // namespace option_message
 
 // A file name runs up to the first byte 00h-20h (80h-FFh belong to it).

@@ -1,0 +1,59 @@
+#include "macpad/startup/macro_file_io.h"
+
+#include "common/console.h"
+#include "macpad/resident/screen.h"
+#include "macpad/resident/settings.h"
+#include "macpad/startup/install.h"
+#include "macpad/startup/macro_file.h"
+#include "platform/dos.h"
+
+namespace {
+
+// Answered with Y or N; every other character is ignored without asking again.
+void confirm_overwrite() {
+    print_message(save_message::file_exists);
+    for (;;) {
+        const uint8_t answer = read_character();
+        if (answer == 'N') exit_success();
+        if (answer == 'Y') return;
+    }
+}
+
+DosResult succeeded(DosResult result) {
+    if (!result.ok) report_file_error(result.value);
+    return result;
+}
+
+}  // namespace
+
+void save_macros(Segment resident, const char* name) {
+    const DosResult existing = dos::open(name, dos::OpenMode::write);
+    if (existing.ok) {
+        dos::close(existing.value);
+        confirm_overwrite();
+    }
+    const uint16_t handle = succeeded(dos::create(name)).value;
+    // The table is read only now, after the question's key reads, which are
+    // the only calls that could run the resident copy's code.
+    const uint16_t table = dos::near_offset(&macro_table);
+    const uint16_t count =
+        far_memory::read<uint16_t>(resident, static_cast<uint16_t>(table + offsetof(MacroTableHead, count)));
+    const uint16_t size = saved_file_size(count);
+    const uint16_t written = succeeded(dos::write(handle, FarPtr{table, resident}, size)).value;
+    dos::close(handle);
+    if (written < size) {
+        dos::remove(name);
+        exit_with_error(save_message::disk_full);
+    }
+    print_message(save_message::saved);
+}
+
+void load_macros(const char* name) {
+    const uint16_t handle = succeeded(dos::open(name, dos::OpenMode::read)).value;
+    const uint16_t size = succeeded(dos::read(handle, load_area, macro_file_read_size)).value;
+    dos::close(handle);
+    const LoadCheck outcome = check_macro_file(load_area, size);
+    if (outcome != LoadCheck::accepted) exit_with_error(load_check_message(outcome));
+    prepare_load_area(load_area, size);
+    print_message(load_check_message(outcome));
+}
