@@ -338,6 +338,13 @@ Stop Machine::execute(uint64_t max_instructions) {
         break;
     }
     measure.instructions = icount - start;
+    switch (stop_reason) {
+    case Stop::limit: failure = "instruction limit reached"; break;
+    case Stop::blocked: failure = "waiting for a key that cannot come"; break;
+    case Stop::fault: failure = fault; break;
+    case Stop::program_end: failure = "the program ended"; break;
+    default: failure.clear(); break;
+    }
     return stop_reason;
 }
 

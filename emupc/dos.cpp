@@ -316,6 +316,7 @@ RunResult Machine::run(const fs::path& program, std::string_view tail, uint64_t 
     if (watching) rebuild_allowed();
 
     Stop s = execute(max);
+    if (s == Stop::program_end) failure.clear();
     if (s != Stop::program_end) {
         result.ending = s == Stop::limit     ? Ending::instruction_limit
                         : s == Stop::blocked ? Ending::waiting_for_key

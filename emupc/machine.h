@@ -88,6 +88,7 @@ public:
     Measure measure;
     Stop stop_reason = Stop::none;
     std::string fault;
+    std::string failure;          // why the latest execute did not finish
     void on_code(uint64_t addr);
     void on_interrupt(uint32_t intno);
     void on_out(uint32_t port, uint32_t value);

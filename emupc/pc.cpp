@@ -244,6 +244,7 @@ void Pc::poke(uint16_t seg, uint16_t off, std::string_view bytes) {
 // --- instrumentation ---
 
 const Measure& Pc::last_measure() const { return m_->measure; }
+const std::string& Pc::last_failure() const { return m_->failure; }
 uint64_t Pc::instructions() const { return m_->icount; }
 void Pc::watch_writes(bool on) { m_->set_watch(on); }
 const std::vector<StrayWrite>& Pc::stray_writes() const { return m_->strays; }

@@ -33,6 +33,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -105,6 +106,12 @@ enum class Ending {
     waiting_for_key,    // a BIOS key wait with no key event left to deliver
     cpu_fault,          // invalid opcode, exception, memory outside the machine
 };
+
+inline std::ostream& operator<<(std::ostream& os, Ending e) {
+    constexpr const char* names[] = {"exited", "stayed_resident", "terminated",
+                                     "instruction_limit", "waiting_for_key", "cpu_fault"};
+    return os << names[int(e)];
+}
 
 // Instrumentation of the most recent call that ran the CPU.
 struct Measure {
@@ -268,6 +275,8 @@ public:
 
     // --- Instrumentation -------------------------------------------------------
     const Measure& last_measure() const;   // of the latest run/read_key/call/idle
+    // Why the latest of those did not complete ("" when it did), for messages.
+    const std::string& last_failure() const;
     uint64_t instructions() const;         // since power-on
     void watch_writes(bool on);
     const std::vector<StrayWrite>& stray_writes() const;

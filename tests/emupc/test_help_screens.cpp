@@ -1,0 +1,42 @@
+// The real programs' help screens, run in the emulated PC.
+#include "emupc/pc.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace emupc;
+
+namespace {
+const std::filesystem::path dos = DOS_OUTPUT_DIR;
+}
+
+TEST(HelpScreens, MacpadWritesItsBoxFromRowZeroWithTheVideoBios) {
+    if (!std::filesystem::exists(dos / "MACPAD.EXE")) GTEST_SKIP() << "MACPAD.EXE is not built yet";
+    Pc pc;
+    pc.watch_writes(true);
+    auto r = pc.run(dos / "MACPAD.EXE");
+    EXPECT_EQ(r.ending, Ending::exited) << r.fault;
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.stdout_text, "\r\n");
+    EXPECT_EQ(pc.screen_char(0, 0, 0), 0xC9);
+    EXPECT_EQ(pc.screen_char(0, 20, 0), 0xC8);
+    EXPECT_EQ(pc.cursor(0), (Cursor{21, 0}));
+    EXPECT_TRUE(pc.stray_writes().empty());
+    EXPECT_TRUE(pc.unsupported_calls().empty());
+}
+
+TEST(HelpScreens, PileupPrintsItsBoxThroughDos) {
+    if (!std::filesystem::exists(dos / "PILEUP.EXE")) GTEST_SKIP() << "PILEUP.EXE is not built yet";
+    Pc pc;
+    pc.watch_writes(true);
+    auto r = pc.run(dos / "PILEUP.EXE");
+    EXPECT_EQ(r.ending, Ending::exited) << r.fault;
+    EXPECT_EQ(r.exit_code, 0);
+    ASSERT_FALSE(r.stdout_text.empty());
+    EXPECT_EQ(uint8_t(r.stdout_text[0]), 0xC9);
+    EXPECT_EQ(std::count(r.stdout_text.begin(), r.stdout_text.end(), '\n'), 21);
+    EXPECT_TRUE(r.stdout_text.ends_with("\r\n"));
+    EXPECT_TRUE(pc.stray_writes().empty());
+    EXPECT_TRUE(pc.unsupported_calls().empty());
+}
