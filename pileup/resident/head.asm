@@ -2,7 +2,7 @@
         bits 16
         section .head progbits alloc exec
         global resident_header
-        extern startup_entry, key_script_name
+        extern startup_entry, key_script_name, key_ring, capture_switch, service_switch
 
 resident_header:
         jmp near startup_entry  ; 0: resident segment word and option byte once started
@@ -12,4 +12,7 @@ resident_header:
         dw key_script_name      ; 10
         dw 0                    ; 12: the identification text is not kept resident
         dw startup_entry        ; 14
-        dw 0, 0, 0, 0           ; 16 to 22: ring head, ring, capture and service switches
+        dw key_ring + 2         ; 16: ring head (the tail follows)
+        dw key_ring + 6         ; 18: first slot
+        dw capture_switch       ; 20
+        dw service_switch       ; 22

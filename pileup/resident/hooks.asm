@@ -1,0 +1,138 @@
+; PILEUP's resident entry points: the two hooks with their switch words, the
+; INT 11h entry, and the one path by which all of them run their C++ routine
+; on the resident stack.
+;
+; Stack plan: every C++ routine runs with interrupts disabled from its entry
+; to its return, so no interrupt can arrive while the resident stack is in
+; use, and one stack serves all entry points. Interrupts are open only on the
+; caller's own stack: inside the previous keyboard handler (called before the
+; switch) and in the key read's wait, between two calls of its routine. A
+; keystroke, or a timer handler that reads the keyboard or calls INT 11h,
+; therefore always finds the resident stack free.
+;
+; The resident stack is the key-script file-name buffer: the name is needed
+; only by the start-up code, before the hooks are set, and is dead once the
+; program is resident.
+        bits 16
+        cpu 386
+
+        extern key_script_name, capture_key, serve_keyboard, peek_key, serve_control
+
+STACK_TOP equ key_script_name + 90 ; the registers are saved right below
+
+        section .resident.3 progbits alloc write
+        global previous_int9, previous_int11, previous_int16, caller_stack
+previous_int9:  dd 0            ; offset, segment: as in the vector table
+previous_int11: dd 0
+previous_int16: dd 0
+caller_stack:   dd 0            ; ESP, then SS, of the interrupted code
+                dw 0
+routine:        dw 0            ; what run_resident calls
+
+        section .resident.4 progbits alloc exec write
+        global keystroke_capture, capture_switch
+        global keyboard_service, service_switch
+        global control_entry
+
+; Keystroke capture (INT 9). Preserves every register and the flags;
+; interrupts are off from the switch word to the IRET.
+        jmp far [cs:previous_int9]      ; where the Off switch word lands
+keystroke_capture:
+capture_switch:
+        cli
+        nop
+        pushf                           ; the previous handler returns with IF = 0
+        call far [cs:previous_int9]
+        mov word [cs:routine], capture_key
+        call run_resident
+        iret
+
+; Keyboard service (INT 16h). Preserves every register but AX; the flags come
+; back as the caller had them, except after function 01h: ZF from its own
+; test, IF = 1. Interrupts are off except for one instruction boundary per
+; turn of the key read's wait.
+        jmp far [cs:previous_int16]
+keyboard_service:
+service_switch:
+        sti
+        nop
+        cmp ah, 0x01
+        je .peek
+.again: cli
+        mov word [cs:routine], serve_keyboard
+        call run_resident
+        jc .wait                        ; the read found the ring empty
+        iret
+.wait:  sti
+        jmp .again
+.peek:  cli
+        mov word [cs:routine], peek_key
+        call run_resident
+        sti
+        retf 2
+
+; INT 11h: presence answer and buffer control service. Preserves every
+; register but the results; CF is set or cleared in the caller's saved
+; flags. Interrupts are off throughout, so an append cannot interleave with
+; a capture; calls for others leave through the previous vector with every
+; register as the caller set it.
+pass_on:
+        jmp far [cs:previous_int11]
+control_entry:
+        cli
+        cmp ax, 0xC0DE                  ; the short form: straight to the functions
+        je .serve
+        cmp ax, 0xFFFD
+        jne pass_on
+        test cx, cx
+        jnz pass_on
+        cmp bx, 0x5A26
+        jne pass_on
+        test dl, dl
+        jnz .serve
+        mov cx, cs                      ; presence answer: CX:BX = the version word
+        mov bx, 4
+        iret
+.serve: mov word [cs:routine], serve_control
+        call run_resident
+        push bp
+        mov bp, sp                      ; [bp + 6]: the caller's flags
+        jc .carry
+        and byte [bp + 6], ~1
+        pop bp
+        iret
+.carry: or byte [bp + 6], 1
+        pop bp
+        iret
+
+; Runs [routine] on the resident stack with DS = ES = SS = CS, DF = 0 and
+; the caller's registers saved at the top of the stack (SavedRegisters).
+; Every register and segment
+; register comes back as saved there (with the routine's changes), and so
+; do the flags, through which the routine answers its entry. Called with
+; interrupts off; they stay off.
+run_resident:
+        mov [cs:caller_stack], esp
+        mov [cs:caller_stack + 4], ss
+        push cs
+        pop ss
+        mov esp, STACK_TOP
+        pushf
+        pushad
+        push ds
+        push es
+        push fs
+        push cs
+        pop ds
+        push cs
+        pop es
+        cld
+        movzx ecx, word [routine]
+        o32 call ecx
+        pop fs
+        pop es
+        pop ds
+        popad
+        popf
+        lss esp, [cs:caller_stack]
+        ret

@@ -1,0 +1,37 @@
+// What the resident part of PILEUP consists of, as the start-up part sees it
+// in its own image and, at the same offsets, in the resident copy.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+#include "common/key_code.h"
+#include "pileup/resident/key_ring.h"
+#include "platform/far.h"
+
+inline constexpr uint16_t key_script_name_bytes = 90;
+
+// The switch words are the first two bytes of each hook's code: FA 90 (CLI,
+// NOP) and FB 90 (STI, NOP) let the hook run; EB F9 jumps back onto the far
+// jump through the previous vector that stands in front of the hook.
+namespace switch_word {
+inline constexpr uint16_t capture_on = 0x90FA;
+inline constexpr uint16_t service_on = 0x90FB;
+inline constexpr uint16_t off = 0xF9EB;
+}  // namespace switch_word
+
+extern "C" {
+extern char key_script_name[key_script_name_bytes];
+extern KeyRing key_ring;
+extern FarPtr previous_int9, previous_int11, previous_int16;
+// The hooks' first code bytes; the entry points are their addresses.
+extern uint16_t capture_switch, service_switch;
+void keystroke_capture();
+void keyboard_service();
+void control_entry();
+}
+
+// Head, tail and slots: the block that a hand-over copies as a whole.
+inline constexpr uint16_t ring_block_offset = offsetof(KeyRing, head);
+inline constexpr uint16_t ring_block_bytes = sizeof(KeyRing) - ring_block_offset;
+static_assert(ring_block_bytes == 1028);
+
+inline uint16_t near_address(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }

@@ -1,0 +1,74 @@
+#include "pileup/startup/install.h"
+#include "common/console.h"
+#include "common/resident_header.h"
+#include "common/text_box.h"
+#include "pileup/resident/resident.h"
+#include "platform/bios_data.h"
+#include "platform/dos.h"
+#include "platform/interrupts.h"
+#include "platform/program.h"
+
+extern "C" char resident_end[];
+extern "C" char startup_entry[];
+
+namespace {
+
+constexpr box::Layout<11, 62> banner_layout{
+    {box::top_left, box::top_right, "PILEUP is in memory.", true},
+    {
+        "  Now the keyboard buffer is 511 keys long.  You can also   ",
+        "run softwares with keys already typed in a file.            ",
+        "",
+        "  Ctrl and Left Shift together empty the buffer at once.    ",
+        "  PILEUP ?    tells whether it is active,                   ",
+        "  PILEUP OFF  turns it off,  PILEUP ON  turns it back on.   ",
+        "",
+        "  Made by the MACPAD and PILEUP team.  Free to copy.        ",
+        "",
+    },
+    {box::bottom_left, box::bottom_right, "v. 1.0", false, "\xB9 keyboard buffer \xCC"},
+};
+constexpr box::Style banner_style{"\r\n", "\r\n\r\n$"};
+constexpr auto banner = box::make<11, 62, box::size<11, 62>(banner_style) + 1>(banner_layout, banner_style);
+
+// The standard entry of the PC BIOS keyboard-interrupt handler.
+constexpr FarPtr rom_keyboard_handler{0xE987, Segment(0xF000)};
+constexpr uint8_t option_absolute_vector = 0x01;
+
+// The kept part ends five bytes into the start-up code, which hold the
+// INT 27h instruction.
+constexpr uint16_t int27_room = 5;
+
+FarPtr read_vector(uint8_t interrupt) {
+    return {far_memory::read<uint16_t>(vector_table_segment, vector_offset(interrupt)),
+            Segment(far_memory::read<uint16_t>(vector_table_segment, uint16_t(vector_offset(interrupt) + 2)))};
+}
+
+void write_vector(uint8_t interrupt, void (*handler)()) {
+    far_memory::write<uint16_t>(vector_table_segment, vector_offset(interrupt), near_address(reinterpret_cast<const void*>(handler)));
+    far_memory::write<uint16_t>(vector_table_segment, uint16_t(vector_offset(interrupt) + 2), own_segment().value);
+}
+
+}  // namespace
+
+void go_resident() {
+    Segment psp = psp_segment();
+    dos::free_block(Segment(far_memory::read<uint16_t>(psp, offsetof(Psp, environment_segment))));
+    print_message(banner.bytes);
+
+    previous_int9 = rom_keyboard_handler;
+    // No keystroke and no key read may see one hook set without the other.
+    interrupts::disable();
+    if (resident_header.option_byte & option_absolute_vector) previous_int9 = read_vector(0x09);
+    previous_int16 = read_vector(0x16);
+    write_vector(0x09, keystroke_capture);
+    write_vector(0x16, keyboard_service);
+    interrupts::enable();
+
+    previous_int11 = dos::get_vector(0x11);
+    dos::set_vector(0x11, control_entry);
+
+    resident_header.resident_segment = 0;
+    resident_header.option_byte = 0;
+    dos::stay_resident(psp, static_cast<uint16_t>(sizeof(Psp) + near_address(resident_end) + int27_room), startup_entry);
+}
