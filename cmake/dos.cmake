@@ -1,6 +1,7 @@
 # Building DOS executables with the machine's g++ (-m16) and nasm.
 find_program(NASM nasm REQUIRED)
 find_program(DOS_LD ld REQUIRED)
+find_program(DOS_OBJCOPY objcopy REQUIRED)
 
 set(DOS_CXX_FLAGS
   -m16 -march=i386 -std=c++20 -Os
@@ -63,8 +64,11 @@ function(add_dos_program name)
   set(map ${DOS_OUTPUT_DIR}/${stem}.MAP)
   add_custom_command(OUTPUT ${exe} ${map}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${DOS_OUTPUT_DIR}
-    COMMAND ${DOS_LD} -m elf_i386 -nostdlib --gc-sections -T ${P_LINKER_SCRIPT}
-            -Map=${map} -o ${exe} ${asm_objects} $<TARGET_OBJECTS:${name}_objects>
+    # ld collects garbage sections only when it writes ELF: link to ELF,
+    # then take the loadable bytes (MZ header and image) out of it.
+    COMMAND ${DOS_LD} -m elf_i386 -nostdlib --gc-sections --no-warn-rwx-segments -T ${P_LINKER_SCRIPT}
+            --oformat elf32-i386 -Map=${map} -o ${CMAKE_CURRENT_BINARY_DIR}/${stem}.elf ${asm_objects} $<TARGET_OBJECTS:${name}_objects>
+    COMMAND ${DOS_OBJCOPY} -O binary ${CMAKE_CURRENT_BINARY_DIR}/${stem}.elf ${exe}
     DEPENDS ${asm_objects} $<TARGET_OBJECTS:${name}_objects> ${P_LINKER_SCRIPT}
     COMMAND_EXPAND_LISTS
     COMMENT "ld ${P_OUTPUT}")

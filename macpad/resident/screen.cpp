@@ -1,5 +1,10 @@
 #include "macpad/resident/screen.h"
+
+#include "common/chars.h"
+#include "macpad/resident/working_state.h"
 #include "platform/bios.h"
+#include "platform/interrupt_call.h"
+#include "platform/speaker.h"
 
 uint8_t menu_row = 0;
 uint8_t noted_page = 0;
@@ -17,4 +22,32 @@ void write_text(const char* text, uint8_t row, uint8_t column) {
             video::teletype(noted_page, static_cast<uint8_t>(*text));
         }
     }
+}
+
+KeyCode read_key() { return keyboard::read(served_function); }
+
+uint8_t read_character() {
+    uint8_t c;
+    while ((c = read_key().character()) == 0) {
+    }
+    // to_upper's conversion, spelt out: the common routine is not resident.
+    return is_lower(c) ? static_cast<uint8_t>(c - 0x20) : c;
+}
+
+namespace {
+constexpr uint16_t beep_divisor = 0x0533;  // about 896 Hz
+}
+
+void beep() {
+    const uint8_t before = speaker::start_tone(beep_divisor);
+    const uint32_t start = time_of_day::ticks().count;
+    // Lets a handler further down the chain know that a beep sounds.
+    interrupt_call::through_vector<0x16>(0xFDFF, 0, 2);
+    // Waiting for the count to move rather than for one value cannot hang:
+    // at midnight the count starts again from 0 and the indicator is set.
+    for (;;) {
+        const time_of_day::Ticks now = time_of_day::ticks();
+        if (now.midnight || now.count != start) break;
+    }
+    speaker::stop_tone(before);
 }

@@ -1,7 +1,10 @@
-// Screen routines of the pop-up menu: positions are relative to the menu
-// row, all output goes through the video BIOS on the noted page.
+// Screen, key and beep routines of the pop-up menu: positions are relative
+// to the menu row, all output goes through the video BIOS on the noted page,
+// all key reads through INT 16h.
 #pragma once
 #include <stdint.h>
+
+#include "common/key_code.h"
 
 extern uint8_t menu_row;    // screen row of the menu, 0-49
 extern uint8_t noted_page;  // video page active when the menu opened; 0 outside it
@@ -14,3 +17,11 @@ void place_cursor_in_menu(uint8_t row, uint8_t column);
 // Writes the text with the teletype service; the cursor stays behind the
 // last character written. Nothing is cleared or padded.
 void write_text(const char* text, uint8_t row, uint8_t column);
+
+// A key read through the whole INT 16h chain (MACPAD's own interception
+// included) with the function of the call being served.
+KeyCode read_key();
+// The next key that has a character, a to z made upper case.
+uint8_t read_character();
+// A tone until the next timer tick.
+void beep();

@@ -1,0 +1,84 @@
+/* MACPAD.EXE: one segment (CS = DS = SS = PSP + 10h), no relocations, the
+   MZ header written here. The part that stays resident comes first and ends
+   with the macro table; the start-up part lies in the table's bodies' area,
+   so it costs no resident memory:
+
+     .head                 resident header (jump to the start-up code)
+     resident code/data    everything from a resident/ folder, the resident
+                           stack (which holds the banner until then), and the
+                           last steps of going resident, right in front of
+                           the table: they copy a loaded table over the
+                           start-up code, so they must lie outside it
+     macro_table           320 bytes: signature, count, reserved, triggers
+     bodies' area          3,840 bytes: every other object (start-up code,
+                           messages, help text); what does not fit runs on
+                           behind the table and is given back to DOS
+     resident_end          = macro_table + 4,160: DOS keeps up to here
+     .bss, stack           start-up data (the load area among it), stack */
+
+OUTPUT_FORMAT(binary)
+ENTRY(resident_header)
+
+STACK_BYTES = DEFINED(STACK_BYTES) ? STACK_BYTES : 2048;
+TABLE_HEAD_BYTES = 320;
+TABLE_BYTES = 4160;
+
+SECTIONS
+{
+    .mz 0x20000 : AT(0)
+    {
+        SHORT(0x5A4D)                             /* "MZ" */
+        SHORT(file_bytes % 512)                   /* bytes in the last page */
+        SHORT((file_bytes + 511) / 512)           /* pages in the file */
+        SHORT(0)                                  /* relocations */
+        SHORT(header_bytes / 16)                  /* header paragraphs */
+        SHORT((memory_end - image_end + 15) / 16) /* paragraphs needed beyond the image */
+        SHORT(0xFFFF)                             /* paragraphs wanted */
+        SHORT(0)                                  /* SS, relative to the image */
+        SHORT(stack_top)                          /* SP */
+        SHORT(0)                                  /* checksum */
+        SHORT(resident_header)                    /* IP: the jump at offset 0 */
+        SHORT(0)                                  /* CS, relative to the image */
+        SHORT(0x1C)                               /* relocation table offset */
+        SHORT(0)                                  /* overlay */
+        . = ALIGN(16);
+    }
+    header_bytes = SIZEOF(.mz);
+
+    .image 0 : AT(header_bytes)
+    {
+        KEEP(*(.head))
+        */resident/*(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.* COMMON)
+        . = ALIGN(4);
+        KEEP(*(.resident.stack))
+        resident_stack_top = .;
+        *(.resident.install)
+        *(.text._ZN3dos13stay_resident*)
+        . = ALIGN(2);
+        macro_table = .;
+        KEEP(*(.resident.table))
+        ASSERT(. == macro_table + TABLE_HEAD_BYTES, "the table's head is 320 bytes");
+        macro_bodies = .;
+        KEEP(*(.startup.entry))
+        *(.text .text.* .rodata .rodata.* .data .data.*)
+        *(.startup.tail)
+        startup_end = .;
+        . = MAX(., macro_table + TABLE_BYTES);
+        image_end = .;
+    }
+    resident_end = macro_table + TABLE_BYTES;
+    file_bytes = header_bytes + image_end;
+
+    .bss image_end (NOLOAD) :
+    {
+        *(.bss .bss.* COMMON)
+        . = ALIGN(16);
+        . += STACK_BYTES;
+        stack_top = .;
+        memory_end = .;
+    }
+
+    /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.gnu*) }
+}
+
+ASSERT(memory_end <= 0x10000, "the program must fit in one 64 KiB segment")

@@ -1,0 +1,95 @@
+// The one-row pop-up menu: choose a trigger, then overwrite, keep or delete
+// it, or learn a new one. It runs inside a key read, on the resident stack.
+#include "macpad/resident/menu.h"
+
+#include "macpad/resident/screen.h"
+#include "macpad/resident/settings.h"
+#include "macpad/resident/working_state.h"
+#include "platform/bios.h"
+
+uint16_t saved_row[menu_columns];
+
+namespace {
+
+video::Cursor saved_cursor;
+
+constexpr uint8_t status_mark_column = 58;
+// The last cell is the status mark: a blank when the menu opens, then the
+// last character typed at the exists question.
+char first_prompt[] = "MACPAD: Type macro key, ending with ^@, or hot key itself. ";
+constexpr char exists_prompt[] = "This exists.  Type O to overwrite, K keeps it, D deletes.";
+constexpr char full_prompt[] = "128 defined.  Retype existing macro to delete or ^@ abort";
+static_assert(sizeof first_prompt == status_mark_column + 2);
+static_assert(sizeof exists_prompt == 58 && sizeof full_prompt == 58);
+
+constexpr uint16_t mode7_cursor = 0x0C0D;
+
+void show(const char* prompt) { write_text(prompt, 0, 0); }
+
+void start_learning(uint8_t slot) {
+    MacroBody& body = macro_table.bodies[slot];
+    body.clear();
+    learn_position = body.keys;
+    learn_room = macro_body_keys;
+    resident_state() |= state_bit::learning;
+}
+
+// Until ^@ or a trigger to learn. Every key read goes through the whole
+// INT 16h chain, so the lock and running macros apply to it as to any.
+void choose() {
+    for (;;) {
+        show(macro_table.is_full() ? full_prompt : first_prompt);
+        uint8_t slot;
+        KeyCode key;
+        for (;;) {
+            key = read_key();
+            if (key == key_abort) return;
+            slot = macro_table.lookup(key);
+            if (slot != no_slot) break;
+            slot = macro_table.add(key);
+            if (slot != no_slot) {
+                start_learning(slot);
+                return;
+            }
+            show(full_prompt);
+        }
+        show(exists_prompt);
+        uint8_t answer;
+        do {
+            answer = read_character();
+            first_prompt[status_mark_column] = static_cast<char>(answer);
+        } while (answer != 'O' && answer != 'K' && answer != 'D');
+        if (answer == 'O') {
+            macro_table.overwrite(slot, key);
+            start_learning(slot);
+            return;
+        }
+        if (answer == 'D') macro_table.remove(slot);
+    }
+}
+
+}  // namespace
+
+void run_menu() {
+    uint8_t& state = resident_state();
+    state = static_cast<uint8_t>((state | state_bit::menu_open) & ~state_bit::learning);
+    first_prompt[status_mark_column] = ' ';
+
+    const video::Mode mode = video::mode();
+    noted_page = mode.page;
+    if (mode.mode == 7) video::set_cursor_shape(mode7_cursor);
+    saved_cursor = video::cursor(noted_page).position;
+    for (uint8_t column = 0; column < menu_columns; ++column) {
+        place_cursor_in_menu(0, column);
+        saved_row[column] = video::read_cell(noted_page);
+    }
+
+    choose();
+
+    for (uint8_t column = 0; column < menu_columns; ++column) {
+        place_cursor_in_menu(0, column);
+        video::write_cell(noted_page, saved_row[column]);
+    }
+    video::set_cursor(noted_page, saved_cursor);
+    resident_state() &= static_cast<uint8_t>(~state_bit::menu_open);
+}

@@ -1,0 +1,8 @@
+// The pop-up menu's saved screen row: 80 cells, character in the low byte,
+// attribute in the high byte. Before the program goes resident its first
+// word is free for the two-byte INT 27h instruction.
+#pragma once
+#include <stdint.h>
+
+inline constexpr uint8_t menu_columns = 80;
+extern uint16_t saved_row[menu_columns];

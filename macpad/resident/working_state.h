@@ -1,0 +1,21 @@
+// The state that the key-read interception and the menu share.
+#pragma once
+#include <stdint.h>
+
+#include "common/key_code.h"
+#include "common/resident_header.h"
+
+// Bits of the resident header's state byte.
+namespace state_bit {
+inline constexpr uint8_t menu_open = 0x01;
+inline constexpr uint8_t learning = 0x02;
+}  // namespace state_bit
+
+inline uint8_t& resident_state() { return resident_header.state_byte; }
+
+extern KeyCode* learn_position;  // where the next recorded key goes
+extern uint8_t learn_room;       // keys the body being learned can still take
+extern uint8_t served_function;  // INT 16h read function of the call being served
+
+// Opens the pop-up menu; comes back when it has closed.
+void run_menu();

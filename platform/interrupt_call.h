@@ -1,0 +1,28 @@
+// Calling an interrupt handler as an interrupt (flags pushed, far call), the
+// way a hook reaches the handler it was installed in front of.
+#pragma once
+#include <stdint.h>
+#include "platform/bios_data.h"
+#include "platform/far.h"
+
+namespace interrupt_call {
+
+// A handler that returns AX and keeps every other register, like the BIOS
+// key-read functions.
+inline uint16_t with_ax(const FarPtr& handler, uint16_t ax) {
+    asm volatile("pushfw\n\tlcallw *%1" : "+a"(ax) : "m"(handler) : "cc", "memory");
+    return ax;
+}
+
+// The handler the vector of `interrupt` holds at this moment, read afresh;
+// AX, BX and CX in, results ignored.
+template <uint8_t interrupt>
+inline void through_vector(uint16_t ax, uint16_t bx, uint16_t cx) {
+    far_memory::load_fs(vector_table_segment);
+    asm volatile("push %%ebp\n\tpushfw\n\tlcallw *%%fs:%c3\n\tpop %%ebp"
+                 : "+a"(ax), "+b"(bx), "+c"(cx)
+                 : "i"(vector_offset(interrupt))
+                 : "edx", "esi", "edi", "cc", "memory");
+}
+
+}  // namespace interrupt_call
