@@ -16,11 +16,11 @@ namespace emupc {
 namespace layout {
 inline constexpr uint32_t memory_size = 0x110000;      // 1 MiB + the 64 KiB above
 inline constexpr uint16_t bios_data = 0x0040;
-inline constexpr uint16_t fore_stack_seg = 0x0060;     // foreground stack 0600..07FF
-inline constexpr uint16_t fore_stack_top = 0x0200;
-inline constexpr uint16_t scratch_seg = 0x0080;        // 0800..17FF
+inline constexpr uint16_t fore_stack_seg = 0x0050;     // foreground stack 0500..0FFF
+inline constexpr uint16_t fore_stack_top = 0x0B00;
+inline constexpr uint16_t scratch_seg = 0x0100;        // 1000..1FFF
 inline constexpr uint16_t scratch_paragraphs = 0x100;
-inline constexpr uint16_t first_mcb = 0x0180;          // arena 1800..9FFFF
+inline constexpr uint16_t first_mcb = 0x0200;          // arena 2000..9FFFF
 inline constexpr uint16_t arena_end = 0xA000;
 inline constexpr uint16_t rom_seg = 0xF000;
 inline constexpr uint16_t int9_entry = 0xE987;
@@ -73,7 +73,7 @@ public:
     void vector_to(uint8_t n);
     // Run from the current CS:IP until something stops the CPU.
     Stop execute(uint64_t max_instructions);
-    // Call INT n from the foreground context (stack at 0060:0200).
+    // Call INT n from the foreground context (its own stack below 1000h).
     Stop foreground_call(uint8_t n, const Regs& in, uint64_t max_instructions, Regs* out);
     void stop(Stop why);
 

@@ -65,6 +65,33 @@ TEST(Vectoring, ACallThatNeverReturnsFailsAtTheBound) {
     EXPECT_EQ(pc.last_measure().longest_interrupts_off, 10'000u);
 }
 
+TEST(Vectoring, AnInterruptAnywhereInAComputationKeepsRegistersAndFlags) {
+    // scratch:0   mov ax,5; cmp ax,5; mov cx,7; sub cx,8 (CF=1, ZF=0)
+    //             jnc bad; jnz ok; bad: mov dx,1; iret
+    //             ok: cmp ax,5; jnz bad; mov dx,0; iret
+    // scratch:80h an INT 9 hook that clobbers the flags and registers it
+    //             restores: push ax; xor ax,ax; pop ax; jmp far F000:E987
+    const std::string body =
+        "\xB8\x05\x00\x3D\x05\x00\xB9\x07\x00\x83\xE9\x08"
+        "\x73\x02\x75\x04\xBA\x01\x00\xCF\x3D\x05\x00\x75\xF6\xBA\x00\x00\xCF"s;
+    const std::string hook = "\x50\x31\xC0\x58\xEA\x87\xE9\x00\xF0"s;
+    for (uint64_t at = 0; at < 10; ++at) {  // before each of the ten instructions run
+        SCOPED_TRACE(at);
+        Pc pc;
+        install_handler(pc, 0x60, body);
+        pc.poke(pc.scratch_segment(), 0x80, hook);
+        pc.poke16(0, 9 * 4, 0x80);
+        pc.poke16(0, 9 * 4 + 2, pc.scratch_segment());
+        pc.queue_press(key_of('f'), at);
+        auto out = pc.call_interrupt(0x60, Regs{.eflags = 0x0202}, 1000);
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->dx(), 0);
+        EXPECT_EQ(out->ax(), 5);
+        EXPECT_EQ(out->cx(), 0xFFFF);
+        EXPECT_EQ(pc.bios_buffer(), std::vector<uint16_t>{key_of('f')});
+    }
+}
+
 TEST(Programs, StandardOutputExitCodeAndScreenEcho) {
     Pc pc;
     auto r = pc.run(programs / "hello.com");
