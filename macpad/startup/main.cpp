@@ -1,8 +1,18 @@
-// MACPAD's start-up: every run begins here.
+// MACPAD's start-up: every run begins here. It reads the command line once
+// from left to right; deleting and saving act on a resident copy at once,
+// everything else reaches it only when the whole line has been read, so an
+// error anywhere leaves the copy's settings and table as they were.
 #include "common/command_line.h"
 #include "common/console.h"
 #include "common/resident_header.h"
+#include "macpad/resident/screen.h"
+#include "macpad/resident/settings.h"
+#include "macpad/startup/finder.h"
 #include "macpad/startup/help.h"
+#include "macpad/startup/install.h"
+#include "macpad/startup/macro_file_io.h"
+#include "macpad/startup/options.h"
+#include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/program.h"
 
@@ -11,8 +21,57 @@ const Program this_program = Program::macpad;
 extern "C" const char cpu_too_old_message[] = "MACPAD.EXE needs an 80386 or later.\r\n$";
 
 namespace {
+
 constexpr char dos_too_old[] = "DOS 2 or above needed.\r\n$";
-constexpr char unknown_parameter[] = "Unknown parameter on the command line\r\n$";
+
+// The settings go into this program's own image as they are read; a
+// resident copy holds them at the same offsets.
+struct Front {
+    Segment resident;
+
+    void set_hot_key(KeyCode key) { hot_key = key; }
+    void set_menu_row(uint8_t row) { menu_row = row; }
+    void set_activation_lock(uint8_t lock) { activation_lock = lock; }
+
+    void delete_macros() {
+        const uint16_t table = dos::near_offset(&macro_table);
+        far_memory::write<uint16_t>(resident, static_cast<uint16_t>(table + offsetof(MacroTableHead, count)), 0);
+        for (uint8_t slot = 0; slot < macro_slots; ++slot) {
+            far_memory::write<uint16_t>(
+                resident, static_cast<uint16_t>(table + offsetof(MacroTableHead, triggers) + 2 * slot), 0);
+        }
+        print_message(option_message::deleted);
+    }
+    void save(const char* name) { save_macros(resident, name); }
+    void load(const char* name) { load_macros(name); }
+};
+
+template <class T>
+void copy_to_resident(Segment resident, const T& own) {
+    far_memory::write<T>(resident, dos::near_offset(&own), own);
+}
+
+// The changes reach the resident copy in this order, whatever their order
+// on the line.
+[[noreturn]] void apply_to_resident(Segment resident, uint16_t changes) {
+    if (changes & change::load_into_resident) {
+        far_memory::copy_to(resident, dos::near_offset(&macro_table), load_area, sizeof(MacroTable));
+    }
+    if (changes & change::hot_key) {
+        copy_to_resident(resident, hot_key.word);
+        print_message(option_message::hot_key_copied);
+    }
+    if (changes & change::menu_row) {
+        copy_to_resident(resident, menu_row);
+        print_message(option_message::row_copied);
+    }
+    if (changes & change::activation_lock) {
+        copy_to_resident(resident, activation_lock);
+        print_message(option_message::lock_copied);
+    }
+    exit_success();
+}
+
 }  // namespace
 
 extern "C" [[noreturn]] void startup_main() {
@@ -24,6 +83,18 @@ extern "C" [[noreturn]] void startup_main() {
     }
     CommandTail tail;
     read_command_tail(tail);
-    if (!first_non_blank(tail.bytes)) show_help();
-    exit_with_error(unknown_parameter);
+    const uint8_t* options = first_non_blank(tail.bytes);
+    if (!options) show_help();
+
+    const Segment resident(resident_service::presence(series_signature::macpad, 0));
+    resident_header.resident_segment = resident.value;
+    const bool is_resident = resident.value != 0;
+    Front front{resident};
+    const LineResult line = read_options(options, is_resident, file_name_buffer, front);
+    if (line.end == LineEnd::error) exit_with_error(line.message);
+    if (line.end == LineEnd::finder) find_hot_key();
+
+    if (!is_resident) go_resident(line.changes & change::load);
+    if (!line.changes) exit_with_error(option_message::already_resident);
+    apply_to_resident(resident, line.changes);
 }

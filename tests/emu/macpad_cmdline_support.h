@@ -1,0 +1,101 @@
+// Running MACPAD.EXE in the emulated PC and looking into its resident copy:
+// the settings and the macro table lie at the addresses the link map gives,
+// in the resident copy's segment as the presence call returns it.
+#pragma once
+#include "emupc/pc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+
+namespace macpad_test {
+
+inline const std::filesystem::path dos_folder = DOS_OUTPUT_DIR;
+inline const std::filesystem::path macpad = dos_folder / "MACPAD.EXE";
+
+// Symbol addresses from MACPAD.MAP.
+inline uint16_t symbol(const std::string& name) {
+    static const std::map<std::string, uint16_t> symbols = [] {
+        std::map<std::string, uint16_t> found;
+        std::ifstream map(dos_folder / "MACPAD.MAP");
+        // "  0x0dca  hot_key" for objects, "  0x0dca  macro_table = ." for
+        // what the linker script defines.
+        const std::regex line(R"(^\s+0x([0-9a-fA-F]+)\s+([A-Za-z_][A-Za-z0-9_]*)(\s+=.*)?\s*$)");
+        std::smatch m;
+        for (std::string text; std::getline(map, text);) {
+            if (std::regex_match(text, m, line)) found[m[2]] = uint16_t(std::stoul(m[1], nullptr, 16));
+        }
+        return found;
+    }();
+    auto it = symbols.find(name);
+    EXPECT_NE(it, symbols.end()) << name << " not in MACPAD.MAP";
+    return it == symbols.end() ? 0 : it->second;
+}
+
+inline constexpr size_t table_size = 4160;
+inline constexpr uint16_t count_offset = 8, triggers_offset = 64, bodies_offset = 320;
+
+// What a later run may change in the resident copy.
+struct Resident {
+    uint16_t hot_key;
+    uint8_t menu_row;
+    uint8_t activation_lock;
+    std::string table;
+    friend bool operator==(const Resident&, const Resident&) = default;
+};
+
+struct Macpad {
+    emupc::Pc pc;
+
+    explicit Macpad(emupc::Config config = {}) : pc(config) {}
+
+    emupc::RunResult run(std::string_view args) { return pc.run(macpad, args); }
+
+    // 0 when no copy answers.
+    uint16_t segment() {
+        emupc::Regs in;
+        in.eax = 0xFFFD;
+        in.ebx = 0x5A28;
+        auto out = pc.call_interrupt(0x11, in);
+        EXPECT_TRUE(out);
+        return out ? out->cx() : 0;
+    }
+
+    void install(std::string_view args = "RUN") {
+        auto r = run(args);
+        ASSERT_EQ(r.ending, emupc::Ending::stayed_resident) << r.stdout_text << r.fault;
+        ASSERT_NE(segment(), 0);
+    }
+
+    Resident resident() {
+        const uint16_t s = segment();
+        return {pc.peek16(s, symbol("hot_key")), pc.peek8(s, symbol("menu_row")),
+                pc.peek8(s, symbol("activation_lock")), pc.peek(s, symbol("macro_table"), table_size)};
+    }
+
+    uint16_t table_word(uint16_t offset) { return pc.peek16(segment(), uint16_t(symbol("macro_table") + offset)); }
+    void set_table_word(uint16_t offset, uint16_t value) {
+        pc.poke16(segment(), uint16_t(symbol("macro_table") + offset), value);
+    }
+    uint16_t count() { return table_word(count_offset); }
+    uint16_t trigger(int slot) { return table_word(uint16_t(triggers_offset + 2 * slot)); }
+
+    // Puts macros into the resident copy as the menu would: trigger i with
+    // the body given.
+    void add_macro(uint16_t trigger, std::initializer_list<uint16_t> body) {
+        const uint16_t slot = count();
+        set_table_word(uint16_t(triggers_offset + 2 * slot), trigger);
+        uint16_t at = uint16_t(bodies_offset + 30 * slot);
+        for (int i = 0; i < 15; ++i) {
+            set_table_word(uint16_t(at + 2 * i), i < int(body.size()) ? body.begin()[i] : 0);
+        }
+        set_table_word(count_offset, uint16_t(slot + 1));
+    }
+};
+
+}  // namespace macpad_test

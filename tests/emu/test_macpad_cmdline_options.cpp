@@ -1,0 +1,272 @@
+// MACPAD's command line in the emulated PC: every error with and without a
+// resident copy, the settings a first run installs with, and the order in
+// which a later run's changes reach the resident copy.
+#include "tests/emu/macpad_cmdline_support.h"
+
+using namespace macpad_test;
+using emupc::Ending;
+
+namespace {
+
+const std::string unknown = "Unknown parameter on the command line\r\n";
+const std::string lock_message =
+    "I was expecting to find either\r\n"
+    "MACPAD KS<ntr>     to change to Scroll lock or\r\n"
+    "MACPAD KC<ntr>     to change to Caps lock\r\n"
+    "without any space between the K and S/C.\r\n";
+const std::string row_message = "Bad row value.  Allowed value is -1 to -50\r\n";
+const std::string keypad_message = "The alt numeric keypad values allowed are M1 - M255.\r\n";
+const std::string both_message =
+    "You cannot specify both an alt numeric keypad value\r\n"
+    "and a shift/control/alt key combination value.\r\n";
+const std::string above_message = "Above M255000 has no meaning on any keyboard.\r\n";
+const std::string delete_message = "I cannot delete macros when it is not in memory.\r\n";
+const std::string save_message = "I cannot save macros to file when MACPAD.EXE is not in memory\r\n";
+const std::string name_message =
+    "The file name must be immediately after the S/L parameter as in\r\n"
+    "MACPAD SD:\\BRANCH\\filenam<ntr>    the follow is not allowed\r\n"
+    "MACPAD L D:\\BRANCH\\filenam<ntr>\r\n";
+const std::string already = "You don't have to do it, MACPAD.EXE is already in memory\r\n";
+const std::string deleted = "The macros in memory resident MACPAD.EXE are deleted.\r\n";
+const std::string loaded = "The macros in file were load to memory.\r\n";
+const std::string hot_copied = "The new hot key was copied.\r\n";
+const std::string row_copied = "The new row value was copied.\r\n";
+const std::string lock_copied = "The new activation key was copied.\r\n";
+
+// A macro file as a save writes it, with one macro.
+std::string macro_file(uint16_t trigger, uint16_t key) {
+    std::string f(350, '\0');
+    f.replace(0, 8, "(Z900000");
+    f[8] = 1;
+    f[11] = 1;
+    f[64] = char(trigger), f[65] = char(trigger >> 8);
+    f[320] = char(key), f[321] = char(key >> 8);
+    return f;
+}
+
+struct Failure {
+    const char* tail;
+    const std::string& message;
+};
+
+// Errors that both kinds of run give alike.
+const Failure common_failures[] = {
+    {"?", unknown},
+    {"X", unknown},
+    {"D", unknown},
+    {"DE", unknown},
+    {"DS", unknown},
+    {"DEX", unknown},
+    {"K", lock_message},
+    {"K S", lock_message},
+    {"KX", lock_message},
+    {"-", row_message},
+    {"-0", row_message},
+    {"-51", row_message},
+    {"M0", keypad_message},
+    {"M256", keypad_message},
+    {"M999", keypad_message},
+    {"M1500", both_message},
+    {"M1001", both_message},
+    {"M256000", above_message},
+    {"M65536000", above_message},
+    {"L", name_message},
+    {"L A.MAC", name_message},
+    // An error after a valid option: nothing of the line stays.
+    {"-5 KC M1500", both_message},
+};
+
+TEST(MacpadCommandLine, FailuresWithoutAResidentCopy) {
+    std::vector<Failure> cases(std::begin(common_failures), std::end(common_failures));
+    cases.push_back({"DEL", delete_message});
+    cases.push_back({"del", delete_message});
+    cases.push_back({"SA.MAC", save_message});
+    cases.push_back({"S", save_message});  // the save message comes before the name is looked at
+    cases.push_back({"S A.MAC", save_message});
+    for (const Failure& c : cases) {
+        SCOPED_TRACE(c.tail);
+        Macpad m;
+        auto r = m.run(c.tail);
+        EXPECT_EQ(r.ending, Ending::exited);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.stdout_text, c.message);
+        EXPECT_EQ(m.segment(), 0) << "nothing installed";
+    }
+}
+
+TEST(MacpadCommandLine, FailuresLeaveTheResidentCopyAsItWas) {
+    std::vector<Failure> cases(std::begin(common_failures), std::end(common_failures));
+    cases.push_back({"RUN", already});
+    cases.push_back({"r", already});
+    cases.push_back({"\x81\xE9", already});  // bytes 80h-FFh are separators, not a help request
+    cases.push_back({"S", name_message});
+    cases.push_back({"S\tA.MAC", name_message});
+    Macpad m;
+    m.install("-7 KC M49000");
+    m.add_macro(0x3B00, {0x1E61, 0x3062});
+    const Resident before = m.resident();
+    for (const Failure& c : cases) {
+        SCOPED_TRACE(c.tail);
+        auto r = m.run(c.tail);
+        EXPECT_EQ(r.ending, Ending::exited);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.stdout_text, c.message);
+        EXPECT_EQ(m.resident(), before);
+    }
+}
+
+TEST(MacpadCommandLine, DosOneIsRefusedWithoutAnExitCode) {
+    emupc::Config config;
+    config.dos_major = 1;
+    Macpad m(config);
+    auto r = m.run("RUN");
+    EXPECT_EQ(r.ending, Ending::terminated);
+    EXPECT_EQ(r.stdout_text, "DOS 2 or above needed.\r\n");
+}
+
+TEST(MacpadCommandLine, FirstRunInstallsWithTheSettingsOfTheLine) {
+    const struct {
+        const char* tail;
+        uint16_t hot_key;
+        uint8_t row, lock;
+    } cases[] = {
+        {"RUN", 0x3200, 0, 0x20},
+        {"R-5", 0x3200, 0, 0x20},  // R ends the line before -5
+        {"-5 RUN", 0x3200, 4, 0x20},
+        {"-5KS", 0x3200, 4, 0x10},
+        {"kc -50", 0x3200, 49, 0x40},
+        {"- 3", 0x3200, 2, 0x20},
+        {"M49000", 0x3100, 0, 0x20},
+        {"KS KC KS -1 -2 M1 M50,000", 0x3200, 1, 0x10},  // the last of each counts
+        {"\x81\xE9", 0x3200, 0, 0x20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tail);
+        Macpad m;
+        auto r = m.run(c.tail);
+        ASSERT_EQ(r.ending, Ending::stayed_resident) << r.stdout_text;
+        EXPECT_EQ(r.stdout_text.find("copied"), std::string::npos);
+        const Resident now = m.resident();
+        EXPECT_EQ(now.hot_key, c.hot_key);
+        EXPECT_EQ(now.menu_row, c.row);
+        EXPECT_EQ(now.activation_lock, c.lock);
+        EXPECT_EQ(m.count(), 0);
+        for (int slot = 0; slot < 128; ++slot) EXPECT_EQ(m.trigger(slot), 0);
+    }
+}
+
+TEST(MacpadCommandLine, HotKeyNumbersAtTheirBoundaries) {
+    const struct {
+        const char* number;
+        const std::string* message;  // nullptr: accepted
+        uint16_t hot_key;
+    } cases[] = {
+        {"0", &keypad_message, 0},           {"1", nullptr, 0x0001},
+        {"255", nullptr, 0x00FF},            {"256", &keypad_message, 0},
+        {"999", &keypad_message, 0},         {"1000", nullptr, 0x0100},
+        {"1500", &both_message, 0},          {"255000", nullptr, 0xFF00},
+        {"256000", &above_message, 0},       {"50000", nullptr, 0x3200},
+        {"50,000", nullptr, 0x3200},         {"5,0,0,0,0", nullptr, 0x3200},
+        {" 50,000", nullptr, 0x3200},        {"\t 49,000", nullptr, 0x3100},
+        {"255,,000", nullptr, 0xFF00},       {"4294967296", &keypad_message, 0},  // 2^32 wraps to 0
+    };
+    Macpad m;
+    m.install();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const uint16_t before = m.resident().hot_key;
+        auto r = m.run(std::string("M") + c.number);
+        if (c.message) {
+            EXPECT_EQ(r.exit_code, 1);
+            EXPECT_EQ(r.stdout_text, *c.message);
+            EXPECT_EQ(m.resident().hot_key, before);
+        } else {
+            EXPECT_EQ(r.exit_code, 0);
+            EXPECT_EQ(r.stdout_text, hot_copied);
+            EXPECT_EQ(m.resident().hot_key, c.hot_key);
+        }
+    }
+}
+
+TEST(MacpadCommandLine, ChangesReachTheResidentCopyInAFixedOrder) {
+    Macpad m;
+    m.install();
+    m.pc.files().write("ONE.MAC", macro_file(0x3B00, 0x1E61));
+    const struct {
+        const char* tail;
+        std::string output;
+        uint16_t hot_key;
+        uint8_t row, lock;
+    } cases[] = {
+        {"KC M49000 -3", hot_copied + row_copied + lock_copied, 0x3100, 2, 0x40},
+        {"-3 ks", row_copied + lock_copied, 0x3100, 2, 0x10},
+        {"-4 LONE.MAC M50000", loaded + hot_copied + row_copied, 0x3200, 3, 0x10},
+        {"-6 run -7", row_copied, 0x3200, 5, 0x10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tail);
+        auto r = m.run(c.tail);
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.stdout_text, c.output);
+        const Resident now = m.resident();
+        EXPECT_EQ(now.hot_key, c.hot_key);
+        EXPECT_EQ(now.menu_row, c.row);
+        EXPECT_EQ(now.activation_lock, c.lock);
+    }
+    EXPECT_EQ(m.count(), 1);
+    EXPECT_EQ(m.trigger(0), 0x3B00);
+}
+
+TEST(MacpadCommandLine, DeletionActsAtOnceAndStandsAfterAnError) {
+    Macpad m;
+    m.install();
+    m.add_macro(0x3B00, {0x1E61});
+    m.add_macro(0x3C00, {0x3062, 0x2E63});
+    const std::string bodies = m.resident().table.substr(320);
+
+    auto r = m.run("DELETE");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.stdout_text, deleted + unknown);
+    EXPECT_EQ(m.count(), 0);
+    EXPECT_EQ(m.trigger(0), 0);
+    EXPECT_EQ(m.trigger(1), 0);
+    EXPECT_EQ(m.resident().table.substr(320), bodies) << "the bodies are not touched";
+
+    m.add_macro(0x3D00, {0x1E61});
+    r = m.run("del DEL");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.stdout_text, deleted + deleted);
+    EXPECT_EQ(m.count(), 0);
+
+    // A later error leaves the deletion, but not the row, in place.
+    m.add_macro(0x3D00, {0x1E61});
+    r = m.run("DEL -9 ?");
+    EXPECT_EQ(r.stdout_text, deleted + unknown);
+    EXPECT_EQ(m.count(), 0);
+    EXPECT_EQ(m.resident().menu_row, 0);
+}
+
+TEST(MacpadCommandLine, ALoadFollowedByAnErrorChangesNothing) {
+    Macpad m;
+    m.install();
+    m.add_macro(0x3B00, {0x1E61});
+    m.pc.files().write("ONE.MAC", macro_file(0x4400, 0x2064));
+    const Resident before = m.resident();
+    auto r = m.run("LONE.MAC ?");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.stdout_text, loaded + unknown);
+    EXPECT_EQ(m.resident(), before);
+}
+
+TEST(MacpadCommandLine, EmptyLineShowsTheHelpScreen) {
+    for (const char* tail : {"", "  \t "}) {
+        Macpad m;
+        auto r = m.pc.run_tail(macpad, tail);
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.stdout_text, "\r\n");
+        EXPECT_NE(m.pc.screen_text(0, 1).find("Bothered by having to type"), std::string::npos);
+        EXPECT_EQ(m.segment(), 0);
+    }
+}
+
+}  // namespace
