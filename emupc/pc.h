@@ -191,7 +191,7 @@ struct Config {
     uint8_t dos_major = 6, dos_minor = 22;  // major 1: INT 21h 30h answers AL = 0
     uint64_t instructions_per_tick = 20000;  // 0: the tick count moves only by tick()
     bool echo_output = true;          // DOS output also goes to the screen (teletype)
-    bool watch_writes = false;        // record StrayWrites (costs some speed)
+    bool watch_writes = true;         // record StrayWrites (costs about 5 % speed)
 };
 
 class Machine;

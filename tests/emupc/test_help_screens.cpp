@@ -12,7 +12,6 @@ const std::filesystem::path dos = DOS_OUTPUT_DIR;
 }
 
 TEST(HelpScreens, MacpadWritesItsBoxFromRowZeroWithTheVideoBios) {
-    if (!std::filesystem::exists(dos / "MACPAD.EXE")) GTEST_SKIP() << "MACPAD.EXE is not built yet";
     Pc pc;
     pc.watch_writes(true);
     auto r = pc.run(dos / "MACPAD.EXE");
@@ -27,7 +26,6 @@ TEST(HelpScreens, MacpadWritesItsBoxFromRowZeroWithTheVideoBios) {
 }
 
 TEST(HelpScreens, PileupPrintsItsBoxThroughDos) {
-    if (!std::filesystem::exists(dos / "PILEUP.EXE")) GTEST_SKIP() << "PILEUP.EXE is not built yet";
     Pc pc;
     pc.watch_writes(true);
     auto r = pc.run(dos / "PILEUP.EXE");
@@ -35,8 +33,9 @@ TEST(HelpScreens, PileupPrintsItsBoxThroughDos) {
     EXPECT_EQ(r.exit_code, 0);
     ASSERT_FALSE(r.stdout_text.empty());
     EXPECT_EQ(uint8_t(r.stdout_text[0]), 0xC9);
-    EXPECT_EQ(std::count(r.stdout_text.begin(), r.stdout_text.end(), '\n'), 21);
-    EXPECT_TRUE(r.stdout_text.ends_with("\r\n"));
+    // 21 lines with CR LF between them and none after the bottom-right corner.
+    EXPECT_EQ(std::count(r.stdout_text.begin(), r.stdout_text.end(), '\n'), 20);
+    EXPECT_EQ(uint8_t(r.stdout_text.back()), 0xBC);
     EXPECT_TRUE(pc.stray_writes().empty());
     EXPECT_TRUE(pc.unsupported_calls().empty());
 }
