@@ -163,7 +163,10 @@ void Machine::on_code(uint64_t addr) {
         }
         // Interrupts are taken at a boundary with IF set, but not right
         // after an STI that set it, nor after a load of SS.
-        if (irq_due() && if_on && !shadow) return stop(Stop::irq);
+        if (irq_due() && if_on && !shadow) {
+            cli_run = 0;  // IF was set at this boundary, whatever the handler does next
+            return stop(Stop::irq);
+        }
         recompute_next_check();
     }
     ++icount;

@@ -53,6 +53,8 @@ TEST(Keyboard, EachMakeAndBreakIsOneInterrupt) {
     EXPECT_EQ(pc.bios_buffer(), std::vector<uint16_t>{key::F5});
     EXPECT_EQ(pc.shift_flags(), 0);
     EXPECT_GT(pc.instructions(), before);
+    pc.type("ab");  // four interrupts taken back to back while idling
+    EXPECT_EQ(pc.last_measure().longest_interrupts_off, 7u) << "the BIOS handler's seven instructions";
 }
 
 TEST(Keyboard, StandardAndEnhancedReadsReportKeysAsAnAtBiosDoes) {
