@@ -4,16 +4,16 @@
    so it costs no resident memory:
 
      .head                 resident header (jump to the start-up code)
-     resident code/data    everything from a resident/ folder, the resident
-                           stack (which holds the banner until then), and the
-                           last steps of going resident, right in front of
-                           the table: they copy a loaded table over the
-                           start-up code, so they must lie outside it
+     resident code/data    everything from a resident/ folder and the
+                           resident stack (which holds the banner until then)
      macro_table           320 bytes: signature, count, reserved, triggers
      bodies' area          3,840 bytes: every other object (start-up code,
                            messages, help text); what does not fit runs on
                            behind the table and is given back to DOS
      resident_end          = macro_table + 4,160: DOS keeps up to here
+     settle, DOS calls     the last steps of going resident: they copy a
+                           loaded table over the start-up code, so they lie
+                           behind the table
      .bss, stack           start-up data (the load area among it), stack */
 
 OUTPUT_FORMAT(binary)
@@ -52,18 +52,22 @@ SECTIONS
         . = ALIGN(4);
         KEEP(*(.resident.stack))
         resident_stack_top = .;
-        *(.resident.install)
-        *(.text._ZN3dos13stay_resident*)
         . = ALIGN(2);
         macro_table = .;
         KEEP(*(.resident.table))
         ASSERT(. == macro_table + TABLE_HEAD_BYTES, "the table's head is 320 bytes");
         macro_bodies = .;
         KEEP(*(.startup.entry))
-        *(.text .text.* .rodata .rodata.* .data .data.*)
+        *(EXCLUDE_FILE(*/platform/dos.cpp.o) .text EXCLUDE_FILE(*/platform/dos.cpp.o) .text.*
+          .rodata .rodata.* .data .data.*)
         *(.startup.tail)
         startup_end = .;
         . = MAX(., macro_table + TABLE_BYTES);
+        /* What runs after a loaded table has been copied over the bodies'
+           area: the last steps of going resident, dos::stay_resident among
+           them. DOS gets it back with the rest. */
+        *(.startup.settle)
+        */platform/dos.cpp.o(.text .text.*)
         image_end = .;
     }
     resident_end = macro_table + TABLE_BYTES;

@@ -1,5 +1,6 @@
 // The client side of PILEUP's buffer control service on INT 11h: the status
-// and append functions of the resident service call.
+// and append functions of the resident service call (AX = 0xFFFD, CX = 0,
+// BX = the signature, DL = the function).
 #pragma once
 #include <stdint.h>
 #include "common/key_code.h"
@@ -8,18 +9,26 @@ namespace resident_service {
 
 // Function 3: the buffer's switch word (0x90FA while it takes keys). Without
 // PILEUP resident the BIOS answers with its equipment word.
-inline uint16_t buffer_status(uint16_t signature) {
-    uint16_t ax = 0xFFFD, bx = signature, cx = 0, dx = 3;
-    asm volatile("int $0x11" : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx) : : "esi", "edi", "cc", "memory");
+template <uint16_t Signature>
+inline uint16_t buffer_status() {
+    uint16_t ax;
+    asm volatile("movw $0xFFFD, %%ax\n\tmovw $%c1, %%bx\n\txorw %%cx, %%cx\n\tmovb $3, %%dl\n\tint $0x11"
+                 : "=a"(ax)
+                 : "i"(Signature)
+                 : "ebx", "ecx", "edx", "esi", "edi", "cc", "memory");
     return ax;
 }
 
 // Function 4: appends the keys up to the zero word that ends `list` (in our
 // segment); gives the number of keys taken.
-inline uint8_t append_keys(uint16_t signature, const KeyCode* list) {
-    uint16_t ax = 0xFFFD, bx = signature, cx = 0, dx = 4;
+template <uint16_t Signature>
+inline uint8_t append_keys(const uint16_t* list) {
+    uint16_t dx;
     uint32_t si = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(list));
-    asm volatile("int $0x11" : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+S"(si) : : "edi", "cc", "memory");
+    asm volatile("movw $0xFFFD, %%ax\n\tmovw $%c2, %%bx\n\txorw %%cx, %%cx\n\tmovb $4, %%dl\n\tint $0x11"
+                 : "=d"(dx), "+S"(si)
+                 : "i"(Signature)
+                 : "eax", "ebx", "ecx", "edi", "cc", "memory");
     return static_cast<uint8_t>(dx);
 }
 

@@ -92,7 +92,7 @@ serve:
         mov es, ax
         cld
         movzx eax, byte [esp + 8 + 29]  ; AH of the caller's EAX
-        o32 call serve_key_read
+        call dword serve_key_read       ; 66 E8 rel32: the C++ side returns with RETL
         mov [esp + 8 + 28], ax          ; becomes the caller's AX
         pop gs
         pop fs

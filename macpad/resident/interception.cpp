@@ -6,7 +6,9 @@
 #include "macpad/resident/working_state.h"
 #include "platform/bios_data.h"
 #include "platform/buffer_service.h"
+#include "platform/far_window.h"
 #include "platform/interrupt_call.h"
+#include "platform/interrupts.h"
 
 KeyCode* learn_position;
 uint8_t learn_room;
@@ -17,41 +19,46 @@ namespace {
 uint8_t pass_through;
 
 constexpr uint16_t buffer_active = 0x90FA;
+constexpr uint16_t head_word = offsetof(BiosData, buffer_head);
+constexpr uint16_t tail_word = offsetof(BiosData, buffer_tail);
 // The BIOS buffer is used at its fixed place, whatever 0040:0080 says.
 constexpr uint16_t first_buffer_slot = offsetof(BiosData, buffer_slots);
 // Returned by hand_off() when a key arrived in the BIOS buffer just now.
 constexpr uint8_t not_queued = 0xFF;
 
-bool bios_buffer_empty() { return bios_data::buffer_head() == bios_data::buffer_tail(); }
+bool bios_buffer_empty() {
+    const FarWindow bios(bios_data_segment);
+    return bios.word<head_word>() == bios.word<tail_word>();
+}
 
 // Queues the macro in PILEUP's ring, or else in the BIOS buffer; gives the
 // number of keys queued.
 uint8_t hand_off(const MacroBody& body) {
-    // The keys with the zero word that ends the list; the table itself is
-    // never touched.
-    KeyCode list[macro_body_keys + 1];
-    const uint8_t n = body.length();
-    for (uint8_t i = 0; i < n; ++i) list[i] = body.keys[i];
-    list[n] = KeyCode{};
+    // The keys up to the first zero word, with a zero word behind them; the
+    // table itself is never touched.
+    uint16_t list[macro_body_keys + 1];
+    unsigned n = 0;
+    while (n < macro_body_keys && (list[n] = body.keys[n].word) != 0) ++n;
+    list[n] = 0;
 
-    if (resident_service::buffer_status(series_signature::pileup) == buffer_active) {
-        return resident_service::append_keys(series_signature::pileup, list);
+    if (resident_service::buffer_status<series_signature::pileup>() == buffer_active) {
+        return resident_service::append_keys<series_signature::pileup>(list);
     }
     // The buffer was empty when the trigger was tested, but a key typed
     // since then would be overwritten: test again where the keyboard
     // interrupt can no longer come in between.
-    asm volatile("cli" ::: "memory");
-    if (!bios_buffer_empty()) {
-        asm volatile("sti" ::: "memory");
+    interrupts::disable();
+    const FarWindow bios(bios_data_segment);
+    if (bios.word<head_word>() != bios.word<tail_word>()) {
+        interrupts::enable();
         return not_queued;
     }
-    for (uint8_t i = 0; i < n; ++i) {
-        bios_data::write<uint16_t>(static_cast<uint16_t>(first_buffer_slot + 2 * i), list[i].word);
-    }
-    bios_data::set_buffer_head(first_buffer_slot);
-    bios_data::set_buffer_tail(static_cast<uint16_t>(first_buffer_slot + 2 * n));
-    asm volatile("sti" ::: "memory");
-    return n;
+    uint16_t slot = first_buffer_slot;
+    for (unsigned i = 0; i < n; ++i, slot += 2) bios.set_word_at(slot, list[i]);
+    bios.set_word<head_word>(first_buffer_slot);
+    bios.set_word<tail_word>(slot);
+    interrupts::enable();
+    return static_cast<uint8_t>(n);
 }
 
 }  // namespace
@@ -83,7 +90,8 @@ extern "C" uint16_t serve_key_read(uint8_t function) {
             }
             return key.word;
         }
-        if ((bios_data::shift_flags() & shift_flag::lock_mask) != activation_lock) return key.word;
+        const uint8_t locks = FarWindow(bios_data_segment).byte<offsetof(BiosData, shift_flags)>();
+        if ((locks & shift_flag::lock_mask) != activation_lock) return key.word;
         const uint8_t slot = macro_table.lookup(key);
         if (slot == no_slot) return key.word;
         const uint8_t queued = bios_buffer_empty() ? hand_off(macro_table.bodies[slot]) : not_queued;

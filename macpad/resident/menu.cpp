@@ -26,6 +26,18 @@ constexpr uint16_t mode7_cursor = 0x0C0D;
 
 void show(const char* prompt) { write_text(prompt, 0, 0); }
 
+// Saves the menu row's 80 cells, or puts them back.
+void sweep_row(bool restore) {
+    for (unsigned column = 0; column < menu_columns; ++column) {
+        place_cursor_in_menu(0, static_cast<uint8_t>(column));
+        if (restore) {
+            video::write_cell(noted_page, saved_row[column]);
+        } else {
+            saved_row[column] = video::read_cell(noted_page);
+        }
+    }
+}
+
 void start_learning(uint8_t slot) {
     MacroBody& body = macro_table.bodies[slot];
     body.clear();
@@ -40,9 +52,8 @@ void choose() {
     for (;;) {
         show(macro_table.is_full() ? full_prompt : first_prompt);
         uint8_t slot;
-        KeyCode key;
         for (;;) {
-            key = read_key();
+            const KeyCode key = read_key();
             if (key == key_abort) return;
             slot = macro_table.lookup(key);
             if (slot != no_slot) break;
@@ -59,8 +70,9 @@ void choose() {
             answer = read_character();
             first_prompt[status_mark_column] = static_cast<char>(answer);
         } while (answer != 'O' && answer != 'K' && answer != 'D');
+        // Overwriting writes the same key code into the slot again: the
+        // slot is kept as it is and only its body is learned anew.
         if (answer == 'O') {
-            macro_table.overwrite(slot, key);
             start_learning(slot);
             return;
         }
@@ -79,17 +91,9 @@ void run_menu() {
     noted_page = mode.page;
     if (mode.mode == 7) video::set_cursor_shape(mode7_cursor);
     saved_cursor = video::cursor(noted_page).position;
-    for (uint8_t column = 0; column < menu_columns; ++column) {
-        place_cursor_in_menu(0, column);
-        saved_row[column] = video::read_cell(noted_page);
-    }
-
+    sweep_row(false);
     choose();
-
-    for (uint8_t column = 0; column < menu_columns; ++column) {
-        place_cursor_in_menu(0, column);
-        video::write_cell(noted_page, saved_row[column]);
-    }
+    sweep_row(true);
     video::set_cursor(noted_page, saved_cursor);
     resident_state() &= static_cast<uint8_t>(~state_bit::menu_open);
 }

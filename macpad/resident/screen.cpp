@@ -24,8 +24,6 @@ void write_text(const char* text, uint8_t row, uint8_t column) {
     }
 }
 
-KeyCode read_key() { return keyboard::read(served_function); }
-
 uint8_t read_character() {
     uint8_t c;
     while ((c = read_key().character()) == 0) {
@@ -40,14 +38,15 @@ constexpr uint16_t beep_divisor = 0x0533;  // about 896 Hz
 
 void beep() {
     const uint8_t before = speaker::start_tone(beep_divisor);
-    const uint32_t start = time_of_day::ticks().count;
+    // The count goes up by one a tick, so its low word changes with it.
+    const uint16_t start = static_cast<uint16_t>(time_of_day::ticks().count);
     // Lets a handler further down the chain know that a beep sounds.
     interrupt_call::through_vector<0x16>(0xFDFF, 0, 2);
     // Waiting for the count to move rather than for one value cannot hang:
     // at midnight the count starts again from 0 and the indicator is set.
     for (;;) {
         const time_of_day::Ticks now = time_of_day::ticks();
-        if (now.midnight || now.count != start) break;
+        if (now.midnight || static_cast<uint16_t>(now.count) != start) break;
     }
     speaker::stop_tone(before);
 }

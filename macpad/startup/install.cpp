@@ -16,10 +16,10 @@ extern "C" char resident_end[];
 
 namespace {
 
-// The last steps run from the resident part, in front of the table: the
-// copy overwrites the start-up code in the bodies' area. So is
-// dos::stay_resident (the linker script keeps it there).
-[[gnu::section(".resident.install"), gnu::noinline, noreturn]] void settle(bool load_area_filled, Segment psp) {
+// The last steps run from behind the table, since the copy overwrites the
+// start-up code in the bodies' area; the linker script puts dos::stay_resident
+// there too.
+[[gnu::section(".startup.settle"), gnu::noinline, noreturn]] void settle(bool load_area_filled, Segment psp) {
     if (load_area_filled) __builtin_memcpy(&macro_table, load_area, sizeof macro_table);
     const uint16_t kept = static_cast<uint16_t>(sizeof(Psp) + dos::near_offset(resident_end));
     // The saved row is not in use before the menu first opens.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -37,8 +38,35 @@ inline uint16_t symbol(const std::string& name) {
     return it == symbols.end() ? 0 : it->second;
 }
 
+// Messages more than one group of tests looks for.
+inline const std::string loaded = "The macros in file were load to memory.\r\n";
+inline const std::string saved = "The macros in memory resident MACPAD.EXE are saved.\r\n";
+inline const std::string deleted = "The macros in memory resident MACPAD.EXE are deleted.\r\n";
+inline const std::string unknown = "Unknown parameter on the command line\r\n";
+inline const std::string hot_copied = "The new hot key was copied.\r\n";
+inline const std::string row_copied = "The new row value was copied.\r\n";
+inline const std::string lock_copied = "The new activation key was copied.\r\n";
+
 inline constexpr size_t table_size = 4160;
 inline constexpr uint16_t count_offset = 8, triggers_offset = 64, bodies_offset = 320;
+
+inline void put_word(std::string& s, size_t at, uint16_t w) {
+    s[at] = char(w);
+    s[at + 1] = char(w >> 8);
+}
+
+// A file of `size` bytes: the signature, `count`, the fresh reserved block,
+// and every other byte `fill`.
+inline std::string file_of(size_t size, uint16_t count, char fill = '\0', const char* signature = "(Z900000") {
+    std::string f(size, fill);
+    f.replace(0, 8, std::string(signature, 8).substr(0, std::min<size_t>(8, size)));
+    if (size >= 64) {
+        put_word(f, 8, count);
+        f.replace(10, 54, std::string(54, '\0'));
+        f[11] = 1;
+    }
+    return f;
+}
 
 // What a later run may change in the resident copy.
 struct Resident {

@@ -8,7 +8,6 @@ using emupc::Ending;
 
 namespace {
 
-const std::string unknown = "Unknown parameter on the command line\r\n";
 const std::string lock_message =
     "I was expecting to find either\r\n"
     "MACPAD KS<ntr>     to change to Scroll lock or\r\n"
@@ -27,20 +26,12 @@ const std::string name_message =
     "MACPAD SD:\\BRANCH\\filenam<ntr>    the follow is not allowed\r\n"
     "MACPAD L D:\\BRANCH\\filenam<ntr>\r\n";
 const std::string already = "You don't have to do it, MACPAD.EXE is already in memory\r\n";
-const std::string deleted = "The macros in memory resident MACPAD.EXE are deleted.\r\n";
-const std::string loaded = "The macros in file were load to memory.\r\n";
-const std::string hot_copied = "The new hot key was copied.\r\n";
-const std::string row_copied = "The new row value was copied.\r\n";
-const std::string lock_copied = "The new activation key was copied.\r\n";
 
 // A macro file as a save writes it, with one macro.
 std::string macro_file(uint16_t trigger, uint16_t key) {
-    std::string f(350, '\0');
-    f.replace(0, 8, "(Z900000");
-    f[8] = 1;
-    f[11] = 1;
-    f[64] = char(trigger), f[65] = char(trigger >> 8);
-    f[320] = char(key), f[321] = char(key >> 8);
+    std::string f = file_of(350, 1);
+    put_word(f, 64, trigger);
+    put_word(f, 320, key);
     return f;
 }
 
