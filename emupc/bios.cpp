@@ -230,7 +230,7 @@ void Machine::set_mode(uint8_t mode, int rows_, bool clear) {
     set_bda16(0x4A, 80);
     set_bda16(0x4C, uint16_t((rows_ * 160 + 0xFFF) & ~0xFFF));
     set_bda16(0x4E, 0);
-    for (int p = 0; p < 8; ++p) set_bda16(uint16_t(0x50 + 2 * p), 0);
+    for (int p = 0; p < 8; ++p) set_bda16(cursor_slot(p), 0);
     set_bda16(0x60, mode == 7 ? 0x0B0C : 0x0607);
     set_bda8(0x62, 0);
     set_bda16(0x63, mode == 7 ? 0x3B4 : 0x3D4);
@@ -240,6 +240,11 @@ void Machine::set_mode(uint8_t mode, int rows_, bool clear) {
     if (clear)
         for (int p = 0; p < 8; ++p)
             for (int i = 0; i < rows_ * 80; ++i) wr16(page_base(p) + 2u * i, 0x0720);
+}
+
+void Machine::select_page(int page) {
+    set_bda8(0x62, uint8_t(page & 7));
+    set_bda16(0x4E, uint16_t((page & 7) * bda16(0x4C)));
 }
 
 void Machine::scroll(int page, int top, int left, int bottom, int right, int lines, uint8_t attr, bool up) {
@@ -259,7 +264,7 @@ void Machine::scroll(int page, int top, int left, int bottom, int right, int lin
 
 void Machine::teletype(uint8_t ch, int page) {
     page &= 7;
-    uint16_t pos = bda16(uint16_t(0x50 + 2 * page));
+    uint16_t pos = bda16(cursor_slot(page));
     int row = pos >> 8, col = pos & 0xFF;
     switch (ch) {
     case 0x07: break;
@@ -277,13 +282,13 @@ void Machine::teletype(uint8_t ch, int page) {
         row = rows() - 1;
         scroll(page, 0, 0, row, cols() - 1, 1, rd8(cell(page, row, col) + 1), true);
     }
-    set_bda16(uint16_t(0x50 + 2 * page), uint16_t(row << 8 | col));
+    set_bda16(cursor_slot(page), uint16_t(row << 8 | col));
 }
 
 void Machine::bios_int10() {
     Regs r = regs();
     uint8_t ah = r.ah(), al = r.al(), bh = uint8_t(r.ebx >> 8), bl = uint8_t(r.ebx);
-    auto cursor_of = [&](int page) { return bda16(uint16_t(0x50 + 2 * (page & 7))); };
+    auto cursor_of = [&](int page) { return bda16(cursor_slot(page)); };
     // Characters from the cursor on, the cursor staying where it is.
     auto write_run = [&](bool with_attr) {
         uint16_t pos = cursor_of(bh);
@@ -297,13 +302,11 @@ void Machine::bios_int10() {
     switch (ah) {
     case 0x00: return set_mode(al & 0x7F, 25, !(al & 0x80));
     case 0x01: return set_bda16(0x60, r.cx());
-    case 0x02: return set_bda16(uint16_t(0x50 + 2 * (bh & 7)), r.dx());
+    case 0x02: return set_bda16(cursor_slot(bh), r.dx());
     case 0x03:
         set_reg(UC_X86_REG_DX, cursor_of(bh));
         return set_reg(UC_X86_REG_CX, bda16(0x60));
-    case 0x05:
-        set_bda8(0x62, al & 7);
-        return set_bda16(0x4E, uint16_t((al & 7) * bda16(0x4C)));
+    case 0x05: return select_page(al);
     case 0x06: case 0x07:
         return scroll(bda8(0x62), r.cx() >> 8, r.cx() & 0xFF, r.dx() >> 8, r.dx() & 0xFF, al, bh, ah == 0x06);
     case 0x08: {

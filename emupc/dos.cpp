@@ -374,7 +374,7 @@ void Machine::write_stdout(std::string_view s) {
     for (char c : s) {
         if (c == '\t') {
             do teletype(' ', bda8(0x62));
-            while (bda8(uint16_t(0x50 + 2 * bda8(0x62))) % 8);
+            while (bda8(cursor_slot(bda8(0x62))) % 8);
         } else {
             teletype(uint8_t(c), bda8(0x62));
         }

@@ -125,6 +125,8 @@ public:
     // video
     uint32_t page_base(int page) const;
     uint32_t cell(int page, int row, int col) const;
+    static uint16_t cursor_slot(int page) { return uint16_t(0x50 + 2 * (page & 7)); }  // in the BIOS data area
+    void select_page(int page);
     int rows() const { return bda8(0x84) + 1; }
     int cols() const { return bda16(0x4A); }
     void set_mode(uint8_t mode, int rows, bool clear);

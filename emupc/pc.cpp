@@ -181,6 +181,17 @@ uint64_t Pc::dropped_keys() const { return m_->dropped; }
 // --- screen ---
 
 void Pc::set_video_mode(uint8_t mode, int rows) { m_->set_mode(mode, rows, true); }
+void Pc::put_screen_text(int page, int row, int col, std::string_view text, uint8_t attr) {
+    for (size_t i = 0; i < text.size(); ++i)
+        m_->wr16(m_->cell(page, row, col + int(i)), uint16_t(attr << 8 | uint8_t(text[i])));
+}
+
+void Pc::set_cursor(int page, Cursor at) {
+    m_->set_bda16(Machine::cursor_slot(page), uint16_t(at.row << 8 | at.col));
+}
+
+void Pc::set_active_page(int page) { m_->select_page(page); }
+
 uint8_t Pc::screen_char(int page, int row, int col) const { return m_->rd8(m_->cell(page, row, col)); }
 uint8_t Pc::screen_attr(int page, int row, int col) const { return m_->rd8(m_->cell(page, row, col) + 1); }
 
@@ -191,7 +202,7 @@ std::string Pc::screen_text(int page, int row) const {
 }
 
 Cursor Pc::cursor(int page) const {
-    uint16_t pos = m_->bda16(uint16_t(0x50 + 2 * (page & 7)));
+    uint16_t pos = m_->bda16(Machine::cursor_slot(page));
     return {pos >> 8, pos & 0xFF};
 }
 

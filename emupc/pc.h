@@ -22,10 +22,19 @@
 // instead of hanging: read_key and call_interrupt give std::nullopt, run
 // reports Ending::instruction_limit or Ending::waiting_for_key.
 //
+// Memory map: vector table and BIOS data area as on a PC; 0500..0FFF the
+// stack that foreground calls (read_key, call_interrupt, idle) run on;
+// 1000..1FFF a scratch area for test data (scratch_segment()); the DOS
+// arena of memory control blocks from 2000 to 9FFFF, where programs load
+// first fit as under DOS; video memory at B8000 (mode 3) or B0000 (mode 7);
+// the ROM stubs in F000. Drive C: is a fresh host folder per Pc (files()).
+//
 // What is not modelled: the interrupt controller (EOIs are accepted and
 // ignored), INT 8 / INT 1Ch (the tick count in the BIOS data area advances
 // without a timer interrupt), real scancode translation (key events carry the
 // key code the BIOS stores), disks other than the host folder used as C:.
+// Instruction counts are exact except where code stores into the block of
+// instructions it is running, which the CPU then translates and hooks anew.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +51,8 @@
 namespace emupc {
 
 // Every register the CPU has in real mode. call_interrupt takes the general,
-// index and data segment registers from it and gives all of them back.
+// index and data segment registers and the flags from it (CS:IP and SS:SP
+// are the foreground's) and gives all of them back as the interrupt left them.
 struct Regs {
     uint32_t eax = 0, ebx = 0, ecx = 0, edx = 0;
     uint32_t esi = 0, edi = 0, ebp = 0, esp = 0;
@@ -247,6 +257,10 @@ public:
 
     // --- Screen ------------------------------------------------------------
     void set_video_mode(uint8_t mode, int rows = 25);
+    // Stage the screen as a program would have left it.
+    void put_screen_text(int page, int row, int col, std::string_view text, uint8_t attr = 0x07);
+    void set_cursor(int page, Cursor at);
+    void set_active_page(int page);
     uint8_t screen_char(int page, int row, int col) const;
     uint8_t screen_attr(int page, int row, int col) const;
     std::string screen_text(int page, int row) const;  // the whole row's characters
