@@ -276,3 +276,40 @@ TEST(MacpadFiles, ALongFileNameStaysInItsBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole way a user goes: learn a macro in the menu while a program reads
+// keys, save it, and load the file when installing on a fresh machine.
+TEST(MacpadFiles, AMacroLearnedInTheMenuPlaysOnAnotherMachineAfterSaveAndLoad) {
+    std::string file;
+    {
+        Macpad m;
+        m.install();
+        const uint16_t h = emupc::key_of('h'), i = emupc::key_of('i'), x = emupc::key_of('x');
+        for (uint16_t k : {uint16_t(0x3200), emupc::key::F5, h}) m.pc.queue_press(k);
+        EXPECT_EQ(m.pc.read_key(0x00), h);  // the menu took Alt-M and F5; h is learned
+        m.pc.queue_press(i);
+        EXPECT_EQ(m.pc.read_key(0x00), i);
+        for (uint16_t k : {emupc::key::ctrl_2, x}) m.pc.queue_press(k);
+        EXPECT_EQ(m.pc.read_key(0x00), x);  // ^@ ended learning
+        ASSERT_EQ(m.run("SLEARNED.MAC").stdout_text, saved);
+        file = m.pc.files().read("LEARNED.MAC").value_or("");
+    }
+    ASSERT_EQ(file.size(), 350u);
+    std::string expected = file_of(350, 1);
+    put_word(expected, 64, emupc::key::F5);
+    put_word(expected, 320, emupc::key_of('h'));
+    put_word(expected, 322, emupc::key_of('i'));
+    EXPECT_EQ(file, expected);
+
+    Macpad fresh;
+    fresh.pc.files().write("LEARNED.MAC", file);
+    fresh.install("LLEARNED.MAC");
+    fresh.pc.toggle(emupc::Lock::num);
+    fresh.pc.press(emupc::key::F5);
+    EXPECT_EQ(fresh.pc.read_key(0x00), emupc::key_of('h'));
+    EXPECT_EQ(fresh.pc.read_key(0x00), emupc::key_of('i'));
+}
+
+}  // namespace

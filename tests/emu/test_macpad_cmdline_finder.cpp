@@ -81,6 +81,8 @@ TEST(MacpadFinder, KeysPassThroughTheResidentCopy) {
     m.pc.toggle(emupc::Lock::num);
     expect_finder(m, "M", {"F2 with a macro", {0x3C00}, prompt + answer(" 59,000")});
     expect_finder(m, "M", {"F3 without one", {0x3D00}, prompt + answer(" 61,000")});
+    // The copy's hot key opens its menu instead of being reported; ^@ closes it.
+    expect_finder(m, "M", {"the hot key", {0x3200, 0x0300, 0x3B00}, prompt + answer(" 59,000")});
 }
 
 }  // namespace
