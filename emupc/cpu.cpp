@@ -10,8 +10,9 @@
 //   resumed; writing IP from a code hook does not redirect execution.
 // - The interrupt hook sees IP after the INT instruction and may load CS:IP.
 // - HLT ends uc_emu_start.
-// - Reading IP inside a code hook, or after uc_emu_stop from one, gives the
-//   linear address rather than IP; the hook's address minus CS * 16 is right.
+// - Reading IP inside a code or memory hook, or after uc_emu_stop from a code
+//   hook, gives the linear address (truncated) rather than IP; subtracting
+//   CS * 16 gives IP. In the interrupt hook IP is right.
 #include "machine.h"
 
 #include <algorithm>
@@ -269,8 +270,10 @@ void Machine::on_write(uint64_t addr, int size) {
     uint32_t a = uint32_t(addr);
     uint32_t last = a + uint32_t(size > 0 ? size - 1 : 0);
     if (a < layout::memory_size && last < layout::memory_size && allowed[a >> 4] && allowed[last >> 4]) return;
-    if (strays.size() < 10000)
-        strays.push_back({a, size, reg16(UC_X86_REG_CS), reg16(UC_X86_REG_IP)});
+    if (strays.size() < 10000) {
+        uint16_t cs = reg16(UC_X86_REG_CS);  // IP reads back as the linear address here
+        strays.push_back({a, size, cs, uint16_t(reg16(UC_X86_REG_IP) - (cs << 4))});
+    }
 }
 
 void Machine::set_watch(bool on) {

@@ -445,7 +445,7 @@ void Machine::dos_int21() {
         if (missing) return fail(err_path);
         bool exists = fs::exists(p);
         int mode = al & 7;
-        if (ah == 0x3D && (!exists || fs::is_directory(p))) return fail(err_not_found);
+        if (ah == 0x3D && !exists) return fail(err_not_found);
         if (ah == 0x3D && mode > 2) return fail(err_access_code);
         if (fs::is_directory(p)) return fail(err_access);
         if (exists && files.is_read_only(p) && (ah == 0x3C || mode != 0)) return fail(err_access);

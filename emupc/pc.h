@@ -159,7 +159,7 @@ struct PortWrite {
 struct StrayWrite {
     uint32_t address;   // linear
     int size;
-    uint16_t cs, ip;    // the writing instruction (approximately: its block)
+    uint16_t cs, ip;    // the writing instruction
 };
 
 struct ResidentProgram {

@@ -157,4 +157,6 @@ TEST(Programs, WritesOutsideAllowedMemoryAreRecorded) {
     ASSERT_TRUE(pc.call_interrupt(0x60, Regs{}, 100));
     ASSERT_EQ(pc.stray_writes().size(), 1u);
     EXPECT_EQ(pc.stray_writes()[0].address, 0x90000u);
+    EXPECT_EQ(pc.stray_writes()[0].cs, pc.scratch_segment());
+    EXPECT_EQ(pc.stray_writes()[0].ip, 5) << "the writing instruction";
 }
