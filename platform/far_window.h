@@ -9,6 +9,12 @@
 class FarWindow {
 public:
     explicit FarWindow(Segment s) { far_memory::load_fs(s); }
+    // A segment known at compile time: loaded without a register.
+    template <uint16_t S>
+    static FarWindow fixed() {
+        asm volatile("pushw %0\n\tpopw %%fs" : : "i"(S) : "memory");
+        return FarWindow();
+    }
 
     template <uint16_t Offset>
     uint16_t word() const {
@@ -34,4 +40,7 @@ public:
     void set_word_at(uint16_t offset, uint16_t v) const {
         asm volatile("movw %0, %%fs:(%1)" : : "r"(v), "r"(uint32_t(offset)) : "memory");
     }
+
+private:
+    FarWindow() = default;
 };

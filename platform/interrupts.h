@@ -21,12 +21,23 @@ struct Register32 {
 struct SavedRegisters {
     uint16_t fs, es, ds;
     Register32 di, si, bp, sp, bx, dx, cx, ax;
-    uint16_t flags;
+    uint8_t flags;       // the low byte: CF, PF, AF, ZF, SF
+    uint8_t flags_high;  // TF, IF, DF, OF
+
+    // One instruction each, on the saved byte itself.
+    template <uint8_t Bits>
+    void set_flags() {
+        asm volatile("orb %1, %0" : "+m"(flags) : "i"(Bits));
+    }
+    template <uint8_t Bits>
+    void clear_flags() {
+        asm volatile("andb %1, %0" : "+m"(flags) : "i"(uint8_t(~Bits)));
+    }
 };
 static_assert(sizeof(SavedRegisters) == 6 + 32 + 2);
 
+// Bits of the flags' low byte.
 namespace cpu_flag {
-inline constexpr uint16_t carry = 0x0001;
-inline constexpr uint16_t zero = 0x0040;
-inline constexpr uint16_t interrupt = 0x0200;
+inline constexpr uint8_t carry = 0x01;
+inline constexpr uint8_t zero = 0x40;
 }  // namespace cpu_flag

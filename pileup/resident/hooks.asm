@@ -12,22 +12,22 @@
 ;
 ; The resident stack is the key-script file-name buffer: the name is needed
 ; only by the start-up code, before the hooks are set, and is dead once the
-; program is resident.
+; program is resident. Its first bytes hold the entry's own two cells; the
+; stack grows down from the end towards them.
         bits 16
         cpu 386
 
-        extern key_script_name, capture_key, serve_keyboard, peek_key, serve_control
+        extern key_script_name, capture_key, serve_keyboard, serve_control
 
 STACK_TOP equ key_script_name + 90 ; the registers are saved right below
+caller_stack equ key_script_name    ; ESP, then SS, of the interrupted code
+routine equ key_script_name + 6     ; near address (dword) of the C++ routine
 
         section .resident.3 progbits alloc write
-        global previous_int9, previous_int11, previous_int16, caller_stack
+        global previous_int9, previous_int11, previous_int16
 previous_int9:  dd 0            ; offset, segment: as in the vector table
 previous_int11: dd 0
 previous_int16: dd 0
-caller_stack:   dd 0            ; ESP, then SS, of the interrupted code
-                dw 0
-routine:        dw 0            ; what run_resident calls
 
         section .resident.4 progbits alloc exec write
         global keystroke_capture, capture_switch
@@ -56,20 +56,20 @@ keyboard_service:
 service_switch:
         sti
         nop
-        cmp ah, 0x01
-        je .peek
 .again: cli
         mov word [cs:routine], serve_keyboard
         call run_resident
-        jc .wait                        ; the read found the ring empty
+        jc .wait                        ; the read has no key to give yet
+        pushf
+        cmp ah, 0x01
+        je .peek
+        popf
         iret
-.wait:  sti
-        jmp .again
-.peek:  cli
-        mov word [cs:routine], peek_key
-        call run_resident
+.peek:  popf                            ; ZF from the routine's test
         sti
         retf 2
+.wait:  sti
+        jmp .again
 
 ; INT 11h: presence answer and buffer control service. Preserves every
 ; register but the results; CF is set or cleared in the caller's saved
@@ -97,11 +97,8 @@ control_entry:
         call run_resident
         push bp
         mov bp, sp                      ; [bp + 6]: the caller's flags
-        jc .carry
-        and byte [bp + 6], ~1
-        pop bp
-        iret
-.carry: or byte [bp + 6], 1
+        rcr word [bp + 6], 1            ; CF into their carry bit, the rest
+        rol word [bp + 6], 1            ; back where it was
         pop bp
         iret
 
@@ -127,8 +124,7 @@ run_resident:
         push cs
         pop es
         cld
-        movzx ecx, word [routine]
-        o32 call ecx
+        o32 call [routine]
         pop fs
         pop es
         pop ds

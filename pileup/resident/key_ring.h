@@ -11,12 +11,6 @@
 
 inline constexpr uint16_t ring_slot_count = 512;
 
-struct AppendResult {
-    uint16_t count;  // words stored
-    bool full;       // the ring filled up before the list's zero word
-    KeyCode refused; // the first word not stored (zero when all were)
-};
-
 struct KeyRing {
     uint16_t size = ring_slot_count;  // reported by the status function
     uint16_t head = 0;                // next key to read
@@ -47,26 +41,15 @@ struct KeyRing {
         tail = 0;
     }
 
-    // Stores the words that next_word() gives until a zero word or until the
-    // ring is full. Tail moves once, at the end, so the caller must keep
-    // other producers out for the whole run.
-    template <class NextWord>
-    constexpr AppendResult append(NextWord next_word) {
-        uint16_t end = tail;
-        uint16_t count = 0;
+    // Puts the words of a list until its zero word or until the ring is
+    // full, and gives the word it stopped at: zero when all were taken, else
+    // the first word left over. The list steps past each word it gives up.
+    // Tail moves key by key, so the caller keeps other producers out for the
+    // whole run (the resident copy runs it with interrupts disabled).
+    template <class List>
+    constexpr KeyCode append(List& list) {
         KeyCode key;
-        bool full = false;
-        while (!(key = next_word()).is_zero()) {
-            uint16_t after = next(end);
-            if (after == head) {
-                full = true;
-                break;
-            }
-            slots[end] = key;
-            end = after;
-            ++count;
-        }
-        tail = end;
-        return {count, full, key};
+        while (!(key = list.word()).is_zero() && put(key)) list.step();
+        return key;
     }
 };

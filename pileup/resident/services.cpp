@@ -23,17 +23,21 @@ constexpr uint8_t flush_chord = shift_flag::ctrl | shift_flag::left_shift;
 constexpr uint16_t first_special_word = 0xF000;
 constexpr uint8_t off_special_scan = 0xFB;
 
-void set_carry(bool carry) {
-    r->flags = static_cast<uint16_t>((r->flags & ~cpu_flag::carry) | (carry ? cpu_flag::carry : 0));
-}
-
 // Interrupts are off in every caller: both words change together.
 void switch_buffer(bool on) {
     capture_switch = on ? switch_word::capture_on : switch_word::off;
     service_switch = on ? switch_word::service_on : switch_word::off;
 }
 
-uint8_t shift_flags() { return FarWindow(bios_data_segment).byte<offsetof(BiosData, shift_flags)>(); }
+// The caller's list of key words, at DS:SI.
+struct CallerList {
+    FarWindow memory;
+    uint16_t at;
+    KeyCode word() const { return KeyCode(memory.word_at(at)); }
+    void step() { at = static_cast<uint16_t>(at + 2); }
+};
+
+uint8_t shift_flags() { return FarWindow::fixed<bios_data_segment.value>().byte<offsetof(BiosData, shift_flags)>(); }
 
 }  // namespace
 
@@ -41,7 +45,7 @@ uint8_t shift_flags() { return FarWindow(bios_data_segment).byte<offsetof(BiosDa
 // buffer into the ring, or empties the ring while Ctrl and Left Shift are
 // down. Only one key moves; any behind it go with the emptied BIOS buffer.
 extern "C" void capture_key() {
-    FarWindow bios(bios_data_segment);
+    FarWindow bios = FarWindow::fixed<bios_data_segment.value>();
     if ((bios.byte<offsetof(BiosData, shift_flags)>() & flush_chord_mask) == flush_chord) {
         key_ring.flush();
         return;
@@ -53,38 +57,39 @@ extern "C" void capture_key() {
     }
 }
 
-// INT 16h functions 00h and 02h from the ring; the others (01h aside)
-// return at once. CF = 1: the read found the ring empty, and its entry lets
-// interrupts in for a moment and asks again.
+// INT 16h functions 00h to 02h from the ring; the others return at once.
+// Function 00h answers CF = 1 when it has no key to give: its entry then
+// lets interrupts in for a moment and asks again. Function 01h answers
+// ZF = 1 when the ring is empty, with the key at head in AX either way.
 extern "C" void serve_keyboard() {
     uint8_t function = r->ax.high_byte();
+    r->clear_flags<cpu_flag::carry | cpu_flag::zero>();
     if (function == 0x02) r->ax.low = shift_flags();
-    if (function != 0x00) return;
-    for (;;) {
-        bool empty = key_ring.empty();
-        set_carry(empty);
+    if (function > 0x01) return;
+    bool empty = key_ring.empty();
+    KeyCode key = key_ring.peek();
+    if (function == 0x00) {
+        r->set_flags<cpu_flag::carry>();
         if (empty) return;
-        KeyCode key = key_ring.take();
-        if (key.scan() == off_special_scan) switch_buffer(false);
+        key_ring.take();
+        if (key.scan() == off_special_scan)
+            switch_buffer(false);
         // Any other special word is a mark for this service alone: no
         // program gets it, and the read goes on with the next key.
-        else if (key.word >= first_special_word) continue;
-        r->ax.low = key.word;
-        return;
+        else if (key.word >= first_special_word)
+            return;
+        r->clear_flags<cpu_flag::carry>();
+    } else if (empty) {
+        r->set_flags<cpu_flag::zero>();
     }
-}
-
-// INT 16h function 01h: the key at head, ZF = 1 when the ring is empty.
-extern "C" void peek_key() {
-    r->ax.low = key_ring.peek().word;
-    r->flags = static_cast<uint16_t>((r->flags & ~cpu_flag::zero) | (key_ring.empty() ? cpu_flag::zero : 0));
+    r->ax.low = key.word;
 }
 
 // The buffer control service, function DL, reached by the resident service
 // call (DL 1 to 5) or the short form (DL 0 too). CF = 1 for an unknown
 // function or a ring that filled up during an append.
 extern "C" void serve_control() {
-    bool carry = false;
+    r->clear_flags<cpu_flag::carry>();
     switch (r->dx.low_byte()) {
         case 0:  // the short form's Off; the service call's 0 is the presence answer
         case 1:
@@ -98,24 +103,18 @@ extern "C" void serve_control() {
             r->dx.low = key_ring.size;
             break;
         case 4: {
-            FarWindow list{Segment(r->ds)};
-            uint16_t at = r->si.low;
-            AppendResult appended = key_ring.append([&] {
-                KeyCode word{list.word_at(at)};
-                at = static_cast<uint16_t>(at + 2);
-                return word;
-            });
-            r->dx.low = appended.count;
-            r->si.low = static_cast<uint16_t>(r->si.low + 2 * appended.count);
-            r->ax.low = appended.refused.word;
-            carry = appended.full;
+            CallerList list{FarWindow(Segment(r->ds)), r->si.low};
+            KeyCode stopped = key_ring.append(list);
+            r->dx.low = static_cast<uint16_t>(static_cast<uint16_t>(list.at - r->si.low) >> 1);
+            r->si.low = list.at;
+            r->ax.low = stopped.word;
+            if (!stopped.is_zero()) r->set_flags<cpu_flag::carry>();
             break;
         }
         case 5:
             key_ring.flush();
             break;
         default:
-            carry = true;
+            r->set_flags<cpu_flag::carry>();
     }
-    set_carry(carry);
 }
