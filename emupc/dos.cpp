@@ -415,6 +415,11 @@ void Machine::dos_int21() {
     };
     auto open_count = [&] { return int(handles.size()); };
 
+    if (dos_major <= 1 && ah > 0x2E) {
+        // DOS 1 has no such function and answers AL = 0, the version call included.
+        if (ah != 0x30) unsupported.push_back("INT 21h AH=" + std::to_string(ah) + " under DOS 1");
+        return set_reg(UC_X86_REG_AX, r.ax() & 0xFF00);
+    }
     switch (ah) {
     case 0x00: return dos_terminate(0, Ending::exited, 0);
     case 0x02: return write_stdout(std::string(1, char(r.dl())));
@@ -432,7 +437,6 @@ void Machine::dos_int21() {
         wr16(al * 4u, r.dx());
         return wr16(al * 4u + 2, r.ds);
     case 0x30:
-        if (dos_major <= 1) return set_reg(UC_X86_REG_AX, r.ax() & 0xFF00);
         set_reg(UC_X86_REG_AX, uint16_t(dos_minor << 8 | dos_major));
         set_reg(UC_X86_REG_BX, 0xFF00);
         return set_reg(UC_X86_REG_CX, 0);

@@ -124,6 +124,9 @@ TEST(DosVersion, IsASettingDosOneAnsweringZero) {
     EXPECT_EQ(dos.call(0x3000).ax(), 0x1606);
     pc.set_dos_version(1, 0);
     EXPECT_EQ(dos.call(0x30FF).al(), 0);
+    EXPECT_TRUE(pc.unsupported_calls().empty());
+    EXPECT_EQ(dos.call(0x3DFF, 0, 0, "A.TXT").al(), 0) << "DOS 1 has no handle functions";
+    EXPECT_EQ(pc.unsupported_calls().size(), 1u);
 }
 
 TEST(Timer, TicksAdvanceWithInstructionsAndMidnightIsReportedOnce) {
