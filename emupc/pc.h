@@ -179,9 +179,11 @@ public:
 
     // Opening for writing, creating over it or deleting it: access denied (5).
     void make_read_only(std::string_view name);
-    // How many more files may be open at once; then "no handle left" (4).
+    // At most this many files open at once (15 by default); then "no handle
+    // left" (4). Handles 0 to 4 are always there and do not count.
     void limit_handles(int free_handles) { handle_limit_ = free_handles; }
-    // The disk holds only this many more bytes; writes beyond are cut short.
+    // From now on the disk takes only this many more bytes; a write beyond
+    // is cut short and reports the bytes written, as DOS does on a full disk.
     void fill_disk_after(uint64_t bytes) { disk_space_ = bytes; }
 
 private:
@@ -198,7 +200,7 @@ private:
 struct Config {
     uint8_t video_mode = 3;           // 3 (colour text) or 7 (monochrome text)
     int rows = 25;                    // 25, 43 or 50
-    uint8_t dos_major = 6, dos_minor = 22;  // major 1: INT 21h 30h answers AL = 0
+    uint8_t dos_major = 6, dos_minor = 22;  // major 1: DOS 1, whose INT 21h ends at 2Eh (30h: AL = 0)
     uint64_t instructions_per_tick = 20000;  // 0: the tick count moves only by tick()
     bool echo_output = true;          // DOS output also goes to the screen (teletype)
     bool watch_writes = true;         // record StrayWrites (costs about 5 % speed)
@@ -237,6 +239,8 @@ public:
     uint16_t scratch_segment() const;
 
     // --- Keyboard ----------------------------------------------------------
+    // Each make and each break is one keyboard interrupt (INT 9 through the
+    // vector table); the BIOS handler at F000:E987 applies its KeyEvent.
     // These deliver their interrupts at once (the machine idles meanwhile).
     void press(uint16_t key_code);                                   // make + break
     void press(uint16_t key_code, std::initializer_list<Shift> held); // shifts around it
