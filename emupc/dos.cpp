@@ -56,7 +56,11 @@ fs::path Files::host_path(std::string_view dos_name, bool* dir_missing) const {
             }
             parts.pop_back();
         } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
+            // DOS keeps 8 characters of a name and 3 of its extension.
+            size_t dot = part.find('.');
+            std::string ext = dot == std::string::npos ? "" : part.substr(dot + 1, 3);
+            part = part.substr(0, std::min<size_t>(dot, 8));
+            parts.push_back(ext.empty() ? part : part + "." + ext);
         }
         start = end + 1;
     }

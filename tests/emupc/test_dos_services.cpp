@@ -40,6 +40,7 @@ TEST(Files, CreateWriteReadDelete) {
     EXPECT_EQ(dos.write(h.ax(), "hello").ax(), 5);
     EXPECT_FALSE(dos.call(0x3E00, h.ax()).cf());
     EXPECT_EQ(pc.files().read("out.txt"), "hello");
+    EXPECT_EQ(pc.files().read("c:\\out.txtxyz"), "hello") << "names are 8.3 as under DOS";
 
     pc.files().write("in.txt", "abcdef");
     h = dos.open("in.txt", 0);
