@@ -225,10 +225,17 @@ void Machine::on_out(uint32_t port, uint32_t value) {
         port_log.push_back({uint16_t(port), v, icount});
         if ((v & 0xC0) == 0x80) pit2_high_next = false;
         return;
-    case 0x61:
+    case 0x61: {
         port_log.push_back({uint16_t(port), v, icount});
+        bool was_on = (port61 & 3) == 3, on = (v & 3) == 3;
+        if (on && !was_on) beeps.push_back({pit2_divisor, icount, 0, port61, 0});
+        if (!on && was_on && !beeps.empty() && !beeps.back().off_at) {
+            beeps.back().off_at = icount;
+            beeps.back().after = v;
+        }
         port61 = v;
         return;
+    }
     case trap_int9: return bios_int9();
     case trap_int10: return bios_int10();
     case trap_int11: return set_reg(UC_X86_REG_AX, bda16(0x10));

@@ -134,6 +134,7 @@ public:
     void scroll(int page, int top, int left, int bottom, int right, int lines, uint8_t attr, bool up);
     // ports
     std::vector<PortWrite> port_log;
+    std::vector<Beep> beeps;
     uint8_t port61 = 0x30;
     uint16_t pit2_divisor = 0;
     bool pit2_high_next = false;

@@ -223,6 +223,7 @@ void Pc::set_tick_count(uint32_t ticks) {
 uint32_t Pc::tick_count() const { return uint32_t(m_->bda16(0x6C)) | uint32_t(m_->bda16(0x6E)) << 16; }
 bool Pc::midnight_flag() const { return m_->bda8(0x70) != 0; }
 const std::vector<PortWrite>& Pc::port_writes() const { return m_->port_log; }
+const std::vector<Beep>& Pc::beeps() const { return m_->beeps; }
 void Pc::set_port61(uint8_t value) { m_->port61 = value; }
 uint8_t Pc::port61() const { return m_->port61; }
 uint16_t Pc::timer2_divisor() const { return m_->pit2_divisor; }

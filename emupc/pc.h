@@ -162,6 +162,14 @@ struct StrayWrite {
     uint16_t cs, ip;    // the writing instruction
 };
 
+// A tone of the speaker: port 61h bits 0 and 1 set (timer 2 gate and speaker
+// data), then cleared again.
+struct Beep {
+    uint16_t divisor;         // timer 2's divisor when the tone started
+    uint64_t on_at, off_at;   // instruction counts; off_at 0 while it sounds
+    uint8_t before, after;    // port 61h before the tone and as written after it
+};
+
 struct ResidentProgram {
     uint16_t psp;
     uint16_t paragraphs;
@@ -278,6 +286,7 @@ public:
     uint32_t tick_count() const;
     bool midnight_flag() const;
     const std::vector<PortWrite>& port_writes() const;  // ports 42h, 43h, 61h
+    const std::vector<Beep>& beeps() const;
     void set_port61(uint8_t value);
     uint8_t port61() const;
     uint16_t timer2_divisor() const;

@@ -163,4 +163,9 @@ TEST(Speaker, PortWritesAreRecorded) {
     ASSERT_EQ(pc.port_writes().size(), 5u);
     EXPECT_EQ(pc.port_writes()[3].value, 0x33);
     EXPECT_EQ(pc.port61(), 0x30);
+    ASSERT_EQ(pc.beeps().size(), 1u);
+    EXPECT_EQ(pc.beeps()[0].divisor, 0x0533);
+    EXPECT_EQ(pc.beeps()[0].before, 0x30);
+    EXPECT_EQ(pc.beeps()[0].after, 0x30);
+    EXPECT_EQ(pc.beeps()[0].off_at - pc.beeps()[0].on_at, 2u) << "AND and OUT in between";
 }
