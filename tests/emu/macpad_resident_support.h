@@ -4,6 +4,7 @@
 #pragma once
 #include "tests/emu/macpad_cmdline_support.h"
 
+#include <set>
 #include <vector>
 
 namespace macpad_resident_test {

@@ -1,0 +1,332 @@
+// MACPAD's key-read interception in the emulated PC: when a trigger plays
+// its macro, what the keys of a macro are exempt from, and what a program
+// sees of the interception (registers, flags, its own stack).
+#include "tests/emu/macpad_resident_support.h"
+
+using namespace macpad_resident_test;
+using emupc::Lock;
+using emupc::Regs;
+
+namespace {
+
+// F5 plays "ab".
+void with_macro(Resident& m, const char* options = "RUN") {
+    m.install(options);
+    m.add_macro(key::F5, {k('a'), k('b')});
+}
+
+std::vector<uint16_t> ab() { return {k('a'), k('b')}; }
+
+TEST(MacpadPlayback, TheActivationLock) {
+    struct Case {
+        const char* options;
+        std::initializer_list<Lock> locks;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"RUN", {}, false},
+        {"RUN", {Lock::num}, true},
+        {"RUN", {Lock::num, Lock::insert}, true},
+        {"RUN", {Lock::num, Lock::caps}, false},
+        {"RUN", {Lock::num, Lock::scroll}, false},
+        {"RUN", {Lock::caps}, false},
+        {"KS", {Lock::scroll}, true},
+        {"KS", {Lock::scroll, Lock::num}, false},
+        {"KS", {Lock::num}, false},
+        {"KC", {Lock::caps}, true},
+        {"KC", {Lock::caps, Lock::scroll}, false},
+        {"KC", {Lock::num}, false},
+    };
+    for (const Case& c : cases) {
+        Resident m;
+        with_macro(m, c.options);
+        std::string locks;
+        for (Lock l : c.locks) {
+            // The Insert key is also a key: its state alone is set.
+            if (l == Lock::insert) {
+                m.pc.set_shift_flags(uint8_t(m.pc.shift_flags() | uint8_t(l)));
+            } else {
+                m.lock(l);
+            }
+            locks += std::to_string(int(l)) + " ";
+        }
+        SCOPED_TRACE(std::string(c.options) + " with locks " + locks);
+        m.type({key::F5});
+        EXPECT_EQ(m.read(c.plays ? 2 : 1), c.plays ? ab() : std::vector<uint16_t>{key::F5});
+    }
+}
+
+TEST(MacpadPlayback, TheLockAndShiftKeysMayBeHeld) {
+    Resident m;
+    with_macro(m);
+    m.lock(Lock::num);
+    m.pc.hold(emupc::Shift::left_shift);
+    m.type({key::F5});
+    EXPECT_EQ(m.read(2), ab());
+}
+
+TEST(MacpadPlayback, ATriggerBehindOtherKeysBeepsAndArrivesAsItself) {
+    Resident m;
+    with_macro(m);
+    m.lock(Lock::num);
+    m.type({key::F5, k('x')});
+    m.beeps();
+    EXPECT_EQ(m.read(2), (std::vector<uint16_t>{key::F5, k('x')}));
+    EXPECT_EQ(m.beeps(), 1);
+    m.type({key::F5});
+    EXPECT_EQ(m.read(2), ab()) << "alone in the buffer it plays";
+}
+
+TEST(MacpadPlayback, LookingAheadSeesTheTriggerItself) {
+    Resident m;
+    with_macro(m);
+    m.lock(Lock::num);
+    m.type({key::F5});
+    for (uint8_t function : {0x01, 0x11}) {
+        Regs in;
+        in.eax = uint32_t(function) << 8;
+        auto out = m.pc.call_interrupt(0x16, in);
+        ASSERT_TRUE(out);
+        EXPECT_FALSE(out->zf());
+        EXPECT_EQ(out->ax(), key::F5);
+    }
+    EXPECT_EQ(m.read(2), ab());
+}
+
+// The separate cursor keys carry E0h for function 10h and 00h for function
+// 00h: the queued keys and the menu's reads follow the function served.
+TEST(MacpadPlayback, EnhancedReadsAreFollowedByEnhancedReads) {
+    Resident m;
+    m.install();
+    m.add_macro(key::F5, {key::up, key::down});
+    m.lock(Lock::num);
+    m.type({key::F5});
+    EXPECT_EQ(m.read(2, 0x10), (std::vector<uint16_t>{key::up, key::down}));
+    m.type({key::F5});
+    EXPECT_EQ(m.read(2, 0x00), (std::vector<uint16_t>{key::pad_up, key::pad_down}));
+
+    m.type({alt_m, key::left, ctrl_2, key::enter});
+    EXPECT_EQ(m.read(1, 0x10), std::vector<uint16_t>{key::enter});
+    EXPECT_EQ(m.trigger(1), key::left) << "the menu read the trigger with function 10h";
+}
+
+TEST(MacpadPlayback, TheKeysOfAMacroAreNeverTestedAgain) {
+    Resident m;
+    m.install();
+    m.add_macro(key::F5, {key::F5, alt_m, ctrl_2, key::F1});  // itself, the hot key, ^@
+    m.add_macro(key::F1, {k('z')});
+    m.lock(Lock::num);
+    const std::string row = m.row(0);
+    m.type({key::F5});
+    EXPECT_EQ(m.read(4), (std::vector<uint16_t>{key::F5, alt_m, ctrl_2, key::F1}));
+    EXPECT_EQ(m.row(0), row) << "the menu did not open";
+    m.type({key::F1});
+    EXPECT_EQ(m.read(1), std::vector<uint16_t>{k('z')}) << "after the macro keys are tested again";
+}
+
+TEST(MacpadPlayback, AbortKeyOutsideLearningIsAnOrdinaryKey) {
+    Resident m;
+    m.install();
+    m.lock(Lock::num);
+    m.type({ctrl_2});
+    EXPECT_EQ(m.read(1), std::vector<uint16_t>{ctrl_2});
+    m.add_macro(ctrl_2, {k('a')});  // only a loaded file can make it a trigger
+    m.type({ctrl_2});
+    EXPECT_EQ(m.read(1), std::vector<uint16_t>{k('a')});
+}
+
+TEST(MacpadPlayback, FifteenKeysFillTheBiosBuffer) {
+    Resident m;
+    m.install();
+    std::vector<uint16_t> keys;
+    for (char c : std::string("abcdefghijklmno")) keys.push_back(k(c));
+    m.add_macro(key::F5, {});
+    for (int i = 0; i < 15; ++i) m.set_table_word(uint16_t(320 + 2 * i), keys[i]);
+    m.set_table_word(350, 0x1234);  // the next body's first word is not played
+    m.add_macro(key::F1, {});
+    m.set_table_word(350, 0x1234);
+    m.lock(Lock::num);
+    m.type({key::F5});
+    EXPECT_EQ(m.read(15), keys);
+    EXPECT_EQ(m.body(0), keys) << "the table is as it was";
+}
+
+// A key typed between the test for an empty BIOS buffer and the filling of
+// the buffer must not be overwritten: whenever it comes, the reads give
+// either the trigger and the key, or the macro and the key.
+TEST(MacpadPlayback, AKeyTypedWhileTheMacroIsQueuedIsNotLost) {
+    std::set<std::string> outcomes;
+    for (uint64_t after = 0; after < 400; after += 3) {
+        Resident m;
+        with_macro(m);
+        m.lock(Lock::num);
+        m.type({key::F5});
+        m.pc.queue_press(k('x'), after);
+        std::vector<uint16_t> got = m.read(2);
+        if (got == std::vector<uint16_t>{key::F5, k('x')}) {
+            outcomes.insert("trigger, then the key");
+            continue;
+        }
+        const std::vector<uint16_t> last = m.read(1);
+        ASSERT_EQ(last.size(), 1u) << "the key that came after " << after << " instructions is lost";
+        got.push_back(last[0]);
+        ASSERT_EQ(got, (std::vector<uint16_t>{k('a'), k('b'), k('x')})) << "key arriving after " << after;
+        outcomes.insert("macro, then the key");
+        EXPECT_EQ(m.pc.dropped_keys(), 0u);
+    }
+    EXPECT_EQ(outcomes.size(), 2u) << "both cases were met";
+}
+
+TEST(MacpadPlayback, TheBeepDrivesTheSpeakerAndGivesPort61Back) {
+    for (uint8_t port61 : {0x00, 0x4C, 0x30}) {
+        Resident m;
+        with_macro(m);
+        m.lock(Lock::num);
+        m.pc.set_port61(port61);
+        m.type({key::F5, k('x')});
+        const size_t from = m.pc.port_writes().size();
+        EXPECT_EQ(m.read(1), std::vector<uint16_t>{key::F5});
+        std::vector<std::pair<uint16_t, uint8_t>> writes;
+        for (size_t i = from; i < m.pc.port_writes().size(); ++i) {
+            writes.emplace_back(m.pc.port_writes()[i].port, m.pc.port_writes()[i].value);
+        }
+        const std::vector<std::pair<uint16_t, uint8_t>> expected = {
+            {0x43, 0xB6}, {0x42, 0x33}, {0x42, 0x05}, {0x61, uint8_t(port61 | 3)}, {0x61, port61}};
+        EXPECT_EQ(writes, expected);
+        EXPECT_EQ(m.pc.port61(), port61);
+        EXPECT_EQ(m.pc.timer2_divisor(), 0x0533);
+    }
+}
+
+TEST(MacpadPlayback, ABeepAtMidnightEndsAtTheRollover) {
+    Resident m;
+    with_macro(m);
+    m.lock(Lock::num);
+    m.pc.set_tick_count(0x1800AF);
+    m.type({key::F5, k('x')});
+    EXPECT_EQ(m.read(1), std::vector<uint16_t>{key::F5});
+    EXPECT_LT(m.pc.tick_count(), 5u) << "the count started again";
+}
+
+// Registers with a mark in every half, and flags that a program might carry.
+Regs marked(uint8_t function, uint32_t flags) {
+    Regs r;
+    r.eax = 0xA1B20000u | uint32_t(function) << 8 | 0x33;
+    r.ebx = 0xB1B2B3B4;
+    r.ecx = 0xC1C2C3C4;
+    r.edx = 0xD1D2D3D4;
+    r.esi = 0x51525354;
+    r.edi = 0x61626364;
+    r.ebp = 0x71727374;
+    r.ds = 0x1234;
+    r.es = 0x2345;
+    r.fs = 0x3456;
+    r.gs = 0x4567;
+    r.eflags = flags;
+    return r;
+}
+
+void expect_kept(const Regs& in, const Regs& out, uint16_t key) {
+    EXPECT_EQ(out.ax(), key);
+    EXPECT_EQ(out.eax >> 16, in.eax >> 16);
+    EXPECT_EQ(out.ebx, in.ebx);
+    EXPECT_EQ(out.ecx, in.ecx);
+    EXPECT_EQ(out.edx, in.edx);
+    EXPECT_EQ(out.esi, in.esi);
+    EXPECT_EQ(out.edi, in.edi);
+    EXPECT_EQ(out.ebp, in.ebp);
+    EXPECT_EQ(out.esp, 0x0B00u) << "the emulated PC's foreground stack";
+    EXPECT_EQ(out.ds, in.ds);
+    EXPECT_EQ(out.es, in.es);
+    EXPECT_EQ(out.fs, in.fs);
+    EXPECT_EQ(out.gs, in.gs);
+    EXPECT_EQ(out.eflags & 0xFFF, in.eflags & 0xFFF);
+}
+
+// Every way through a read: the registers but AX and the flags come back.
+TEST(MacpadPlayback, ReadsKeepEveryRegisterButAx) {
+    struct Path {
+        const char* what;
+        std::initializer_list<uint16_t> typed;
+        uint16_t key;
+    };
+    const Path paths[] = {
+        {"an ordinary key", {k('q')}, k('q')},
+        {"a trigger: the macro's first key, after the service calls", {key::F5}, k('a')},
+        {"a trigger behind another key: the beep", {key::F5, k('q')}, key::F5},
+        {"the menu, closed with ^@", {alt_m, ctrl_2, k('q')}, k('q')},
+        {"learning", {alt_m, F6}, 0},
+    };
+    for (uint8_t function : {0x00, 0x10}) {
+        for (uint32_t flags : {0x0202u, 0x0A83u, 0x02D7u}) {
+            for (const Path& p : paths) {
+                SCOPED_TRACE(std::string(p.what) + ", function " + std::to_string(function) + ", flags " +
+                             std::to_string(flags));
+                Resident m;
+                with_macro(m);
+                m.lock(Lock::num);
+                m.type(p.typed);
+                uint16_t key = p.key;
+                if (!key) {  // learning: the key typed is recorded and returned
+                    m.type({k('r')});
+                    key = k('r');
+                }
+                const Regs in = marked(function, flags);
+                auto out = m.pc.call_interrupt(0x16, in, 20'000'000);
+                ASSERT_TRUE(out);
+                expect_kept(in, *out, key);
+                if (p.key == k('a')) {
+                    auto second = m.pc.call_interrupt(0x16, in, 20'000'000);
+                    ASSERT_TRUE(second);
+                    expect_kept(in, *second, k('b'));
+                }
+            }
+        }
+    }
+}
+
+// Functions other than 00h and 10h reach the BIOS as if MACPAD were not
+// there: the same registers come back as from a machine without it.
+TEST(MacpadPlayback, OtherFunctionsPassUntouched) {
+    for (uint8_t function : {0x01, 0x02, 0x05, 0x11, 0x12, 0xFD}) {
+        for (bool waiting : {false, true}) {
+            SCOPED_TRACE("function " + std::to_string(function) + (waiting ? " with a key waiting" : ""));
+            Resident bare, with;
+            with_macro(with);
+            for (Resident* m : {&bare, &with}) {
+                m->lock(Lock::num);
+                if (waiting) m->type({key::F5});
+            }
+            Regs in = marked(function, 0x0203);
+            in.ecx = 0xC1C21E61;
+            auto a = bare.pc.call_interrupt(0x16, in);
+            auto b = with.pc.call_interrupt(0x16, in);
+            ASSERT_TRUE(a && b);
+            EXPECT_EQ(a->eax, b->eax);
+            EXPECT_EQ(a->ebx, b->ebx);
+            EXPECT_EQ(a->ecx, b->ecx);
+            EXPECT_EQ(a->edx, b->edx);
+            EXPECT_EQ(a->esi, b->esi);
+            EXPECT_EQ(a->edi, b->edi);
+            EXPECT_EQ(a->eflags, b->eflags);
+            EXPECT_EQ(bare.pc.bios_buffer(), with.pc.bios_buffer());
+        }
+    }
+}
+
+// The interception and the menu run on the resident copy's stack: the
+// program's stack holds nothing but the interrupt's own three words and,
+// for a moment, the entry's copy of the flags.
+TEST(MacpadPlayback, TheProgramsStackHoldsOnlyTheInterruptFrame) {
+    Resident m;
+    with_macro(m);
+    m.lock(Lock::num);
+    const uint16_t ss = 0x0050, top = 0x0B00;  // the emulated PC's foreground stack
+    const std::string pattern(0x300, '\x5A');
+    m.pc.poke(ss, top - 0x300, pattern);
+    m.type({alt_m, F6, k('a'), ctrl_2, F6});
+    EXPECT_EQ(m.read(2), (std::vector<uint16_t>{k('a'), k('a')}));
+    EXPECT_EQ(m.pc.peek(ss, top - 0x300, 0x300 - 8), pattern.substr(8));
+}
+
+}  // namespace
