@@ -87,6 +87,18 @@ TEST(MacroFile, MessagesMatchOutcomes) {
     }
 }
 
+// A save reads only the count of the resident table; its size must be the
+// one the table itself reports, damaged counts included.
+TEST(MacroFile, SavedSizeFollowsTheCount) {
+    for (uint16_t count : {0, 1, 3, 127, 128, 129, 300, 0xFFFF}) {
+        MacroTable table = fresh_macro_table();
+        table.head.count = count;
+        EXPECT_EQ(saved_file_size(count), table.saved_size()) << count;
+    }
+    EXPECT_EQ(saved_file_size(0), 320);
+    EXPECT_EQ(saved_file_size(300), 4160);
+}
+
 TEST(MacroFile, PrepareClearsFromTheEndOfTheRead) {
     for (uint16_t size : {uint16_t{0}, uint16_t{300}, uint16_t{320}, uint16_t{4160}, uint16_t{4161}}) {
         Area a = stale_area();
