@@ -56,20 +56,20 @@ keyboard_service:
 service_switch:
         sti
         nop
+        cmp ah, 0x01
+        je .peek
 .again: cli
         mov word [cs:routine], serve_keyboard
         call run_resident
         jc .wait                        ; the read has no key to give yet
-        pushf
-        cmp ah, 0x01
-        je .peek
-        popf
         iret
-.peek:  popf                            ; ZF from the routine's test
-        sti
-        retf 2
 .wait:  sti
         jmp .again
+.peek:  cli
+        mov word [cs:routine], serve_keyboard
+        call run_resident
+        sti                             ; the flags of the routine's own test
+        retf 2
 
 ; INT 11h: presence answer and buffer control service. Preserves every
 ; register but the results; CF is set or cleared in the caller's saved

@@ -1,0 +1,159 @@
+// Running PILEUP.EXE in the emulated PC and looking into its resident copy:
+// the key ring and the switch words lie where the link map puts them, in
+// the resident copy's segment as the presence call returns it.
+#pragma once
+#include "emupc/pc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace pileup_test {
+
+inline const std::filesystem::path dos_folder = DOS_OUTPUT_DIR;
+inline const std::filesystem::path pileup = dos_folder / "PILEUP.EXE";
+
+inline uint16_t symbol(const std::string& name) {
+    static const std::map<std::string, uint16_t> symbols = [] {
+        std::map<std::string, uint16_t> found;
+        std::ifstream map(dos_folder / "PILEUP.MAP");
+        const std::regex line(R"(^\s+0x([0-9a-fA-F]+)\s+([A-Za-z_][A-Za-z0-9_]*)(\s+=.*)?\s*$)");
+        std::smatch m;
+        for (std::string text; std::getline(map, text);)
+            if (std::regex_match(text, m, line)) found[m[2]] = uint16_t(std::stoul(m[1], nullptr, 16));
+        return found;
+    }();
+    auto it = symbols.find(name);
+    EXPECT_NE(it, symbols.end()) << name << " not in PILEUP.MAP";
+    return it == symbols.end() ? 0 : it->second;
+}
+
+inline constexpr uint16_t signature = 0x5A26;
+inline constexpr uint16_t on_capture = 0x90FA, on_service = 0x90FB, off = 0xF9EB;
+inline constexpr uint16_t slots = 512;
+
+// Messages, byte for byte.
+inline const std::string unknown = "Unknown parameter on the command line\r\n";
+inline const std::string already = "You don't have to do it, PILEUP.EXE is already in memory\r\n";
+inline const std::string handed_over = "Macro running.\r\n";
+inline const std::string turned_off = "PILEUP.EXE is now turned OFF\r\n";
+inline const std::string turned_on = "PILEUP.EXE is now turned ON.  Working.\r\n";
+inline const std::string not_in_memory = "PILEUP.EXE is not in memory.  To run this, type\r\nPILEUP RUN<ntr>\r\n";
+inline const std::string on_or_off =
+    "I was expecting either the parameter \"ON\" or \"OFF\"\r\nThis is not either of them.\r\n";
+inline const std::string name_not_next =
+    "The file name must be immediately after the F parameter as in\r\n"
+    "PILEUP FD:\\BRANCH\\filenam<ntr>    the follow is not allowed\r\n"
+    "PILEUP F D:\\BRANCH\\filenam<ntr>\r\n";
+inline const std::string other_version = "The PILEUP.EXE in memory is not the same version as this.\r\n";
+inline const std::string status_absent = "This is NOT in memory.\r\n";
+inline const std::string status_inactive = "This is IN memory.\r\nThis is NOT active.\r\n";
+inline const std::string status_active = "This is IN memory.\r\nThis is active, 511 chrs but no beeping.\r\n";
+
+// Registers with a distinct pattern in every 32-bit register, so that a
+// change to any half shows.
+inline emupc::Regs patterned() {
+    emupc::Regs r;
+    r.eax = 0x11112222;
+    r.ebx = 0x33334444;
+    r.ecx = 0x55556666;
+    r.edx = 0x77778888;
+    r.esi = 0x9999AAAA;
+    r.edi = 0xBBBBCCCC;
+    r.ebp = 0xDDDDEEEE;
+    r.ds = 0x1234;
+    r.es = 0x2345;
+    r.fs = 0x3456;
+    r.gs = 0x4567;
+    r.eflags = 0x0202;
+    return r;
+}
+
+struct Pileup {
+    emupc::Pc pc;
+
+    explicit Pileup(emupc::Config config = {}) : pc(config) {}
+
+    emupc::RunResult run(std::string_view args) { return pc.run(pileup, args); }
+
+    uint16_t segment() {
+        emupc::Regs in;
+        in.eax = 0xFFFD;
+        in.ebx = signature;
+        auto out = pc.call_interrupt(0x11, in);
+        EXPECT_TRUE(out);
+        return out ? out->cx() : 0;
+    }
+
+    emupc::RunResult install(std::string_view args = "RUN") {
+        auto r = run(args);
+        EXPECT_EQ(r.ending, emupc::Ending::stayed_resident) << r.stdout_text << r.fault;
+        seg = segment();
+        EXPECT_NE(seg, 0);
+        return r;
+    }
+
+    uint16_t head() { return pc.peek16(seg, uint16_t(symbol("key_ring") + 2)); }
+    uint16_t tail() { return pc.peek16(seg, uint16_t(symbol("key_ring") + 4)); }
+    uint16_t slot(uint16_t i) { return pc.peek16(seg, uint16_t(symbol("key_ring") + 6 + 2 * i)); }
+    void set_positions(uint16_t h, uint16_t t) {
+        pc.poke16(seg, uint16_t(symbol("key_ring") + 2), h);
+        pc.poke16(seg, uint16_t(symbol("key_ring") + 4), t);
+    }
+    uint16_t capture_switch() { return pc.peek16(seg, symbol("capture_switch")); }
+    uint16_t service_switch() { return pc.peek16(seg, symbol("service_switch")); }
+
+    // The keys waiting in the resident ring, oldest first.
+    std::vector<uint16_t> ring() {
+        std::vector<uint16_t> keys;
+        for (uint16_t i = head(); i != tail(); i = uint16_t((i + 1) % slots)) keys.push_back(slot(i));
+        return keys;
+    }
+
+    // The resident service call with function dl (or the short form).
+    emupc::Regs control(uint8_t dl, emupc::Regs in = patterned(), bool short_form = false) {
+        in.eax = (in.eax & 0xFFFF0000) | (short_form ? 0xC0DE : 0xFFFD);
+        if (!short_form) {
+            in.ebx = (in.ebx & 0xFFFF0000) | signature;
+            in.ecx &= 0xFFFF0000;
+        }
+        in.edx = (in.edx & 0xFFFFFF00) | dl;
+        auto out = pc.call_interrupt(0x11, in);
+        EXPECT_TRUE(out);
+        return out.value_or(emupc::Regs{});
+    }
+
+    // Function 4 with the words at the scratch area; gives the registers.
+    emupc::Regs append(const std::vector<uint16_t>& words, uint16_t at = 0x100) {
+        for (size_t i = 0; i < words.size(); ++i) pc.poke16(pc.scratch_segment(), uint16_t(at + 2 * i), words[i]);
+        pc.poke16(pc.scratch_segment(), uint16_t(at + 2 * words.size()), 0);
+        emupc::Regs in = patterned();
+        in.ds = pc.scratch_segment();
+        in.esi = (in.esi & 0xFFFF0000) | at;
+        return control(4, in);
+    }
+
+    emupc::Regs keyboard(uint8_t function, emupc::Regs in = patterned()) {
+        in.eax = (in.eax & 0xFFFF00FF) | uint32_t(function) << 8;
+        auto out = pc.call_interrupt(0x16, in);
+        EXPECT_TRUE(out) << "INT 16h function " << int(function) << " did not return";
+        return out.value_or(emupc::Regs{});
+    }
+
+    uint16_t seg = 0;
+};
+
+// The key codes of a run of letters.
+inline std::vector<uint16_t> keys_of(std::string_view text) {
+    std::vector<uint16_t> keys;
+    for (char c : text) keys.push_back(emupc::key_of(c));
+    return keys;
+}
+
+}  // namespace pileup_test

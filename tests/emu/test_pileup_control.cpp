@@ -1,0 +1,214 @@
+// The resident service call on INT 11h: the presence answer and the buffer
+// control service, in both call forms, with every register and flag.
+#include "tests/emu/pileup_support.h"
+
+using namespace pileup_test;
+
+namespace {
+
+struct Control : ::testing::Test {
+    Pileup p;
+    void SetUp() override { p.install(); }
+};
+
+// What a call must leave alone: every register but the named results.
+void expect_kept(const emupc::Regs& in, const emupc::Regs& out, bool ax, bool dx, bool si) {
+    if (!ax) EXPECT_EQ(out.eax, in.eax);
+    EXPECT_EQ(out.eax >> 16, in.eax >> 16);
+    EXPECT_EQ(out.ebx, in.ebx);
+    EXPECT_EQ(out.ecx, in.ecx);
+    if (!dx) EXPECT_EQ(out.edx, in.edx);
+    EXPECT_EQ(out.edx >> 16, in.edx >> 16);
+    if (!si) EXPECT_EQ(out.esi, in.esi);
+    EXPECT_EQ(out.esi >> 16, in.esi >> 16);
+    EXPECT_EQ(out.edi, in.edi);
+    EXPECT_EQ(out.ebp, in.ebp);
+    EXPECT_EQ(out.ds, in.ds);
+    EXPECT_EQ(out.es, in.es);
+    EXPECT_EQ(out.fs, in.fs);
+    EXPECT_EQ(out.gs, in.gs);
+    // Only CF is an answer: the other flags, DF and IF included, come back.
+    EXPECT_EQ(out.eflags & 0x0FD4, in.eflags & 0x0FD4);
+}
+
+emupc::Regs service_call(uint8_t dl, uint32_t flags = 0x0602) {
+    emupc::Regs in = patterned();
+    in.eax = 0x1111FFFD;
+    in.ebx = 0x33335A26;
+    in.ecx = 0x55550000;
+    in.edx = 0x77778800 | dl;
+    in.eflags = flags;
+    return in;
+}
+
+TEST_F(Control, PresenceAnswersSegmentAndVersionWordOnly) {
+    emupc::Regs in = service_call(0, 0x06C3);
+    auto out = p.pc.call_interrupt(0x11, in).value();
+    EXPECT_EQ(out.cx(), p.seg);
+    EXPECT_EQ(out.bx(), 4);
+    EXPECT_EQ(out.ax(), 0xFFFD);
+    EXPECT_EQ(out.edx, in.edx);
+    EXPECT_EQ(out.eflags & 0x0FD5, in.eflags & 0x0FD5);
+    EXPECT_EQ(p.pc.peek16(out.cx(), out.bx()), 0);  // the version word
+}
+
+TEST_F(Control, CallsNotForUsArePassedOnUntouched) {
+    struct Case {
+        const char* name;
+        uint32_t ax, bx, cx;
+    };
+    const Case cases[] = {
+        {"CX not 0", 0xFFFD, 0x5A26, 0x0001},
+        {"other signature", 0xFFFD, 0x5A28, 0},
+        {"other AX", 0xFFFC, 0x5A26, 0},
+        {"plain equipment call", 0x0000, 0x5A26, 0},
+    };
+    for (const auto& c : cases) {
+        emupc::Regs in = patterned();
+        in.eax = c.ax;
+        in.ebx = c.bx;
+        in.ecx = c.cx;
+        in.edx = 3;  // the status function, were it ours
+        auto out = p.pc.call_interrupt(0x11, in).value();
+        EXPECT_EQ(out.cx(), c.cx) << c.name;
+        EXPECT_EQ(out.bx(), c.bx) << c.name;
+        EXPECT_NE(out.ax(), 0x90FA) << c.name;  // the BIOS's equipment word
+    }
+}
+
+TEST_F(Control, StatusAfterInstallation) {
+    emupc::Regs in = service_call(3, 0x0603);
+    auto out = p.pc.call_interrupt(0x11, in).value();
+    EXPECT_EQ(out.ax(), on_capture);
+    EXPECT_EQ(out.dx(), 512);
+    EXPECT_FALSE(out.cf());
+    expect_kept(in, out, true, true, false);
+}
+
+TEST_F(Control, OffAndOnSwitchBothWordsAndLeaveTheRing) {
+    p.pc.type("abc");
+    for (int twice = 0; twice < 2; ++twice) {
+        emupc::Regs in = service_call(1, 0x0603);
+        auto out = p.pc.call_interrupt(0x11, in).value();
+        EXPECT_FALSE(out.cf());
+        expect_kept(in, out, false, false, false);
+        EXPECT_EQ(p.capture_switch(), off);
+        EXPECT_EQ(p.service_switch(), off);
+        EXPECT_EQ(p.control(3).ax(), off);
+    }
+    p.pc.type("d");
+    EXPECT_EQ(p.pc.bios_buffer(), keys_of("d"));
+    EXPECT_EQ(p.ring(), keys_of("abc"));
+    for (int twice = 0; twice < 2; ++twice) {
+        auto out = p.control(2);
+        EXPECT_FALSE(out.cf());
+        EXPECT_EQ(p.capture_switch(), on_capture);
+        EXPECT_EQ(p.service_switch(), on_service);
+    }
+    EXPECT_EQ(p.keyboard(0).ax(), emupc::key_of('a'));
+}
+
+TEST_F(Control, AppendToAnEmptyRing) {
+    std::vector<uint16_t> keys = keys_of("fifteen keys!!!");
+    ASSERT_EQ(keys.size(), 15u);
+    emupc::Regs out = p.append(keys, 0x200);
+    EXPECT_EQ(out.dx(), 15);
+    EXPECT_FALSE(out.cf());
+    EXPECT_EQ(out.si(), 0x200 + 30);
+    EXPECT_EQ(out.ax(), 0);
+    EXPECT_EQ(out.ebx, (patterned().ebx & 0xFFFF0000) | signature);
+    EXPECT_EQ(out.edi, patterned().edi);
+    EXPECT_EQ(out.es, patterned().es);
+    for (uint16_t k : keys) EXPECT_EQ(p.keyboard(0).ax(), k);
+}
+
+TEST_F(Control, AppendCutAtTheFirstWordThatDoesNotFit) {
+    p.set_positions(100, uint16_t((100 + 500) % 512));
+    std::vector<uint16_t> keys;
+    for (uint16_t i = 1; i <= 15; ++i) keys.push_back(uint16_t(0x1000 + i));
+    emupc::Regs out = p.append(keys, 0x300);
+    EXPECT_EQ(out.dx(), 11);
+    EXPECT_TRUE(out.cf());
+    EXPECT_EQ(out.si(), 0x300 + 22);
+    EXPECT_EQ(out.ax(), 0x100C);
+    auto ring = p.ring();
+    ASSERT_EQ(ring.size(), 511u);
+    EXPECT_EQ(std::vector<uint16_t>(ring.end() - 11, ring.end()), std::vector<uint16_t>(keys.begin(), keys.begin() + 11));
+}
+
+TEST_F(Control, AppendThatExactlyFillsTheRingIsComplete) {
+    p.set_positions(0, 500);
+    std::vector<uint16_t> keys(11, 0x2064);
+    emupc::Regs out = p.append(keys);
+    EXPECT_EQ(out.dx(), 11);
+    EXPECT_FALSE(out.cf());
+    EXPECT_EQ(p.ring().size(), 511u);
+}
+
+TEST_F(Control, AppendOfAnEmptyList) {
+    p.pc.type("x");
+    emupc::Regs out = p.append({}, 0x400);
+    EXPECT_EQ(out.dx(), 0);
+    EXPECT_FALSE(out.cf());
+    EXPECT_EQ(out.si(), 0x400);
+    EXPECT_EQ(p.ring(), keys_of("x"));
+}
+
+TEST_F(Control, AppendWhileOffWaitsForOn) {
+    p.control(1);
+    p.append(keys_of("later"));
+    EXPECT_EQ(p.ring(), keys_of("later"));
+    p.control(2);
+    EXPECT_EQ(p.keyboard(0).ax(), emupc::key_of('l'));
+}
+
+TEST_F(Control, FlushEmptiesTheRing) {
+    p.pc.type("gone");
+    auto out = p.control(5);
+    EXPECT_FALSE(out.cf());
+    EXPECT_EQ(p.head(), 0);
+    EXPECT_EQ(p.tail(), 0);
+}
+
+TEST_F(Control, UnknownFunctionsSetCarryAndChangeNothing) {
+    p.pc.type("k");
+    for (uint8_t dl : {6, 7, 0x80, 255}) {
+        emupc::Regs in = service_call(dl, 0x0602);
+        auto out = p.pc.call_interrupt(0x11, in).value();
+        EXPECT_TRUE(out.cf()) << int(dl);
+        expect_kept(in, out, false, false, false);
+    }
+    EXPECT_EQ(p.ring(), keys_of("k"));
+    EXPECT_EQ(p.capture_switch(), on_capture);
+}
+
+TEST_F(Control, ShortFormIgnoresBxAndCx) {
+    emupc::Regs in = patterned();  // BX and CX anything
+    auto status = p.control(3, in, true);
+    EXPECT_EQ(status.ax(), on_capture);
+    EXPECT_EQ(status.dx(), 512);
+    auto out = p.control(0, in, true);
+    EXPECT_FALSE(out.cf());
+    EXPECT_EQ(p.capture_switch(), off);
+    EXPECT_EQ(p.control(3, in, true).ax(), off);
+    p.control(2, in, true);
+    EXPECT_EQ(p.capture_switch(), on_capture);
+    // Only DL selects: DH is not looked at.
+    in.edx = 0xFF05;
+    p.pc.type("z");
+    p.control(5, in, true);
+    EXPECT_TRUE(p.ring().empty());
+}
+
+TEST(ControlAbsent, WithoutPileupTheBiosAnswers) {
+    Pileup p;
+    emupc::Regs in = patterned();
+    in.eax = 0xFFFD;
+    in.ebx = signature;
+    in.ecx = 0;
+    auto out = p.pc.call_interrupt(0x11, in).value();
+    EXPECT_EQ(out.cx(), 0);
+    EXPECT_EQ(out.bx(), signature);
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The key ring as programs see it: keystrokes through INT 9, reads through
+// INT 16h, the flush chord and the special words.
+#include "tests/emu/pileup_support.h"
+
+using namespace pileup_test;
+using emupc::Shift;
+
+namespace {
+
+struct Ring : ::testing::Test {
+    Pileup p;
+    void SetUp() override { p.install(); }
+    std::vector<uint16_t> read(size_t n) {
+        std::vector<uint16_t> keys;
+        for (size_t i = 0; i < n; ++i) keys.push_back(p.keyboard(0x00).ax());
+        return keys;
+    }
+};
+
+TEST_F(Ring, InstalledEmptyAndOnWithTheHeaderCleared) {
+    EXPECT_EQ(p.head(), 0);
+    EXPECT_EQ(p.tail(), 0);
+    EXPECT_EQ(p.capture_switch(), on_capture);
+    EXPECT_EQ(p.service_switch(), on_service);
+    EXPECT_EQ(p.pc.peek16(p.seg, 0), 0);  // resident segment
+    EXPECT_EQ(p.pc.peek8(p.seg, 2), 0);   // option byte
+    EXPECT_EQ(p.pc.peek16(p.seg, 4), 0);  // version word
+    EXPECT_TRUE(p.pc.bios_buffer().empty());
+}
+
+TEST_F(Ring, TypedKeysComeBackInOrderAndLeaveTheBiosBufferEmpty) {
+    p.pc.type("Hello, world");
+    EXPECT_TRUE(p.pc.bios_buffer().empty());
+    EXPECT_EQ(p.ring(), keys_of("Hello, world"));
+    EXPECT_EQ(read(12), keys_of("Hello, world"));
+    EXPECT_EQ(p.head(), p.tail());
+}
+
+TEST_F(Ring, HoldsFiveHundredElevenKeysAndDropsTheNext) {
+    std::string text;
+    for (int i = 0; i < 512; ++i) text += char('a' + i % 26);
+    p.pc.type(text);
+    EXPECT_EQ(p.ring().size(), 511u);
+    EXPECT_EQ(p.pc.bios_buffer().size(), 0u);
+    EXPECT_EQ(read(1)[0], emupc::key_of('a'));
+    p.pc.type("Z");
+    auto ring = p.ring();
+    ASSERT_EQ(ring.size(), 511u);
+    EXPECT_EQ(ring.back(), emupc::key_of('Z'));
+    EXPECT_EQ(ring[509], emupc::key_of(text[510]));  // the 512th typed key never entered
+}
+
+TEST_F(Ring, KeysWrapPastTheLastSlotInOrder) {
+    p.set_positions(500, 500);
+    p.pc.type("abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(p.tail(), (500 + 26) % 512);
+    EXPECT_EQ(read(26), keys_of("abcdefghijklmnopqrstuvwxyz"));
+}
+
+// The shift-flags byte at each interrupt decides; lock bits do not matter.
+struct ChordCase {
+    const char* name;
+    std::vector<Shift> held;
+    uint8_t locks;
+    bool flushes;
+};
+
+TEST_F(Ring, FlushChordIsCtrlWithLeftShiftAlone) {
+    const ChordCase cases[] = {
+        {"ctrl+left shift", {Shift::ctrl, Shift::left_shift}, 0, true},
+        {"with caps and num lock", {Shift::ctrl, Shift::left_shift}, 0x60, true},
+        {"with scroll lock and insert", {Shift::left_shift, Shift::ctrl}, 0x90, true},
+        {"ctrl+right shift", {Shift::ctrl, Shift::right_shift}, 0, false},
+        {"ctrl+both shifts", {Shift::right_shift, Shift::ctrl, Shift::left_shift}, 0, false},
+        {"ctrl+left shift+alt", {Shift::alt, Shift::ctrl, Shift::left_shift}, 0, false},
+        {"left shift alone", {Shift::left_shift}, 0, false},
+    };
+    for (const auto& c : cases) {
+        Pileup q;
+        q.install();
+        q.pc.type("abc");
+        q.pc.set_shift_flags(c.locks);
+        for (Shift s : c.held) q.pc.hold(s);
+        EXPECT_EQ(q.ring().size(), c.flushes ? 0u : 3u) << c.name;
+        for (Shift s : c.held) q.pc.release(s);
+    }
+}
+
+TEST_F(Ring, KeyTypedUnderTheChordMovesInAtTheNextPlainInterrupt) {
+    p.pc.type("abc");
+    p.pc.hold(Shift::ctrl);
+    p.pc.hold(Shift::left_shift);
+    EXPECT_TRUE(p.ring().empty());
+    p.pc.queue(emupc::KeyEvent{0x20, 0x0004, true});  // Ctrl-D, stored by the BIOS
+    p.pc.idle();
+    EXPECT_TRUE(p.ring().empty());
+    EXPECT_EQ(p.pc.bios_buffer(), std::vector<uint16_t>{0x0004});
+    p.pc.release(Shift::left_shift);  // the flush flags are gone at this release
+    EXPECT_EQ(p.ring(), std::vector<uint16_t>{0x0004});
+    p.pc.release(Shift::ctrl);
+    EXPECT_EQ(p.head(), 0);
+}
+
+TEST_F(Ring, OfTwoKeysInTheBiosBufferOnlyTheOlderMoves) {
+    // Software stuffs two keys; they wait until the next keyboard interrupt.
+    const uint16_t head = p.pc.peek16(0x40, 0x1A);
+    p.pc.poke16(0x40, head, 0x1E61);
+    p.pc.poke16(0x40, uint16_t(head + 2), 0x3062);
+    p.pc.poke16(0x40, 0x1C, uint16_t(head + 4));
+    EXPECT_TRUE(p.ring().empty());
+    p.pc.hold(Shift::right_shift);
+    EXPECT_EQ(p.ring(), std::vector<uint16_t>{0x1E61});
+    EXPECT_TRUE(p.pc.bios_buffer().empty());
+    p.pc.release(Shift::right_shift);
+}
+
+TEST_F(Ring, ReadWaitsForAKeyTypedLater) {
+    p.pc.queue_press(emupc::key_of('q'), 5000);
+    EXPECT_EQ(p.keyboard(0x00).ax(), emupc::key_of('q'));
+}
+
+TEST_F(Ring, PeekShowsTheKeyAtHeadAndRemovesNothing) {
+    emupc::Regs empty = p.keyboard(0x01);
+    EXPECT_TRUE(empty.zf());
+    EXPECT_TRUE(empty.interrupts_enabled());
+    p.pc.type("xy");
+    for (int i = 0; i < 2; ++i) {
+        emupc::Regs r = p.keyboard(0x01);
+        EXPECT_FALSE(r.zf());
+        EXPECT_EQ(r.ax(), emupc::key_of('x'));
+        EXPECT_TRUE(r.interrupts_enabled());
+    }
+    EXPECT_EQ(p.ring().size(), 2u);
+    p.append({0xFA00, 0xFB00});
+    read(2);
+    EXPECT_EQ(p.keyboard(0x01).ax(), 0xFA00);  // reported like any other word
+    EXPECT_EQ(p.capture_switch(), on_capture);
+}
+
+TEST_F(Ring, ShiftFlagsWithOrWithoutKeys) {
+    p.pc.set_shift_flags(0x65);
+    EXPECT_EQ(p.keyboard(0x02).ax(), 0x0065);
+    p.pc.type("a");
+    EXPECT_EQ(p.keyboard(0x02).ax(), 0x0065);
+    EXPECT_EQ(p.ring().size(), 1u);
+}
+
+TEST_F(Ring, OtherFunctionsReturnAtOnceWhileOn) {
+    p.pc.type("k");
+    for (uint8_t function : {0x10, 0x11, 0x12, 0x05, 0xFD, 0x03, 0xFF}) {
+        emupc::Regs in = patterned();
+        emupc::Regs out = p.keyboard(function, in);
+        in.eax = (in.eax & 0xFFFF00FF) | uint32_t(function) << 8;
+        EXPECT_EQ(out.eax, in.eax) << int(function);
+        EXPECT_EQ(out.ebx, in.ebx);
+        EXPECT_EQ(out.ecx, in.ecx);
+        EXPECT_EQ(out.edx, in.edx);
+        EXPECT_LT(p.pc.last_measure().instructions, 200u) << int(function);
+    }
+    EXPECT_EQ(p.ring(), keys_of("k"));
+}
+
+TEST_F(Ring, TheOffWordSwitchesOffAndIsReadAsTheKey) {
+    p.append({0x1E61, 0xFB00, 0x3062});
+    EXPECT_EQ(read(2), (std::vector<uint16_t>{0x1E61, 0xFB00}));
+    EXPECT_EQ(p.capture_switch(), off);
+    EXPECT_EQ(p.service_switch(), off);
+    // Off: typing fills the BIOS buffer, reads reach the BIOS, the ring waits.
+    p.pc.type("z");
+    EXPECT_EQ(p.pc.bios_buffer(), keys_of("z"));
+    EXPECT_EQ(p.keyboard(0x00).ax(), emupc::key_of('z'));
+    EXPECT_EQ(p.ring(), std::vector<uint16_t>{0x3062});
+    p.control(2);
+    EXPECT_EQ(p.keyboard(0x00).ax(), 0x3062);
+}
+
+TEST_F(Ring, OtherSpecialWordsAreMarksNoProgramReads) {
+    p.append({0xFA00, 0x1E61, 0xF000, 0xFFFF, 0xFCFC, 0x3062});
+    EXPECT_EQ(read(2), (std::vector<uint16_t>{0x1E61, 0x3062}));
+    EXPECT_EQ(p.capture_switch(), on_capture);
+    // A mark as the last word: the read waits for the next key.
+    p.append({0xFA00});
+    p.pc.queue_press(emupc::key_of('w'), 3000);
+    EXPECT_EQ(p.keyboard(0x00).ax(), emupc::key_of('w'));
+}
+
+TEST_F(Ring, WhileOffEveryFunctionReachesThePreviousHandler) {
+    p.control(1);
+    p.pc.type("ab");
+    EXPECT_EQ(p.ring().size(), 0u);
+    EXPECT_EQ(p.pc.bios_buffer(), keys_of("ab"));
+    emupc::Regs peek = p.keyboard(0x01);  // the BIOS answers from its own buffer
+    EXPECT_FALSE(peek.zf());
+    EXPECT_EQ(peek.ax(), emupc::key_of('a'));
+    EXPECT_EQ(p.keyboard(0x10).ax(), emupc::key_of('a'));
+    EXPECT_EQ(p.keyboard(0x00).ax(), emupc::key_of('b'));
+}
+
+// Every register but the result comes back as the caller set it, 32-bit
+// halves, segment registers and the direction flag included.
+TEST_F(Ring, ReadsKeepEveryOtherRegister) {
+    p.pc.type("ab");
+    for (uint8_t function : {0x00, 0x01, 0x02}) {
+        emupc::Regs in = patterned();
+        in.eflags = 0x0603;  // IF, DF and CF set
+        emupc::Regs out = p.keyboard(function, in);
+        EXPECT_EQ(out.eax >> 16, in.eax >> 16) << int(function);
+        EXPECT_EQ(out.ebx, in.ebx);
+        EXPECT_EQ(out.ecx, in.ecx);
+        EXPECT_EQ(out.edx, in.edx);
+        EXPECT_EQ(out.esi, in.esi);
+        EXPECT_EQ(out.edi, in.edi);
+        EXPECT_EQ(out.ebp, in.ebp);
+        EXPECT_EQ(out.ds, in.ds);
+        EXPECT_EQ(out.es, in.es);
+        EXPECT_EQ(out.fs, in.fs);
+        EXPECT_EQ(out.gs, in.gs);
+        EXPECT_EQ(out.eflags & 0x0400, 0x0400u) << "DF";
+        if (function != 0x01) EXPECT_EQ(out.eflags & 0x0FD5, in.eflags & 0x0FD5) << int(function);
+    }
+}
+
+TEST_F(Ring, KeystrokesKeepEveryRegisterOfTheInterruptedCode) {
+    // A key read that waits is the interrupted code: the keystroke's
+    // interrupt comes in the middle of its wait.
+    p.pc.queue_press(emupc::key_of('m'), 2000);
+    emupc::Regs in = patterned();
+    emupc::Regs out = p.keyboard(0x00, in);
+    EXPECT_EQ(out.ax(), emupc::key_of('m'));
+    EXPECT_EQ(out.ebx, in.ebx);
+    EXPECT_EQ(out.esi, in.esi);
+    EXPECT_EQ(out.fs, in.fs);
+}
+
+}  // namespace
