@@ -52,6 +52,8 @@ SECTIONS
         . = ALIGN(4);
         KEEP(*(.resident.stack))
         resident_stack_top = .;
+        /* The banner runs on from the stack into the menu's saved row. */
+        KEEP(*(.resident.stack.row))
         . = ALIGN(2);
         macro_table = .;
         KEEP(*(.resident.table))

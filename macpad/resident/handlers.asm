@@ -39,10 +39,8 @@ macpad_int11_entry:
 ; function is passed on with interrupts off, as the INT left it.
 macpad_int16_entry:
         pushf
-        cmp ah, 0x00
-        je .read
-        cmp ah, 0x10
-        je .read
+        test ah, 0xEF           ; zero for 00h and 10h only
+        jz .read
         popf
         jmp far [cs:previous_int16]
 .read:
@@ -54,11 +52,11 @@ macpad_int16_entry:
         push cs
         pop ss
         mov esp, resident_stack_top
-        mov byte [cs:busy], 1
+        inc byte [cs:busy]
         sti
         call serve
         cli
-        mov byte [cs:busy], 0
+        dec byte [cs:busy]
         lss esp, [cs:caller_stack]
         iret
 .nested:

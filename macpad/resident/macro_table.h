@@ -62,12 +62,31 @@ struct MacroTable {
     // The lowest slot in use whose trigger is `key`, else no_slot.
     uint8_t lookup(KeyCode key) const;
     // Puts `key` into the first free slot and returns it; no_slot when full.
-    uint8_t add(KeyCode key);
+    // Inline, as its only resident caller is the menu.
+    uint8_t add(KeyCode key) {
+        if (is_full()) return no_slot;
+        const unsigned slot = head.count;
+        head.triggers[slot] = key;
+        head.count = static_cast<uint16_t>(slot + 1);
+        return static_cast<uint8_t>(slot);
+    }
     // Writes the trigger of a slot in use again; order and count stay.
     void overwrite(uint8_t slot, KeyCode key);
     // Removes a slot in use, closing the gap so that the remaining triggers
     // keep their order. The body behind the last one in use keeps its words.
-    void remove(uint8_t slot);
+    // Inline, as its only resident caller is the menu.
+    void remove(uint8_t slot) {
+        const unsigned used = in_use();
+        if (slot >= used) return;
+        const unsigned last = used - 1;
+        head.count = static_cast<uint16_t>(last);
+        // Moving upward from the gap reads every word before it is overwritten.
+        for (unsigned k = slot; k < last; ++k) {
+            head.triggers[k] = head.triggers[k + 1];
+            bodies[k] = bodies[k + 1];
+        }
+        head.triggers[last] = KeyCode{};
+    }
     // Frees every slot; the bodies are left as they are.
     void clear_all();
 };

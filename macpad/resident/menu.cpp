@@ -7,8 +7,6 @@
 #include "macpad/resident/working_state.h"
 #include "platform/bios.h"
 
-uint16_t saved_row[menu_columns];
-
 namespace {
 
 video::Cursor saved_cursor;
@@ -31,9 +29,9 @@ void sweep_row(bool restore) {
     for (unsigned column = 0; column < menu_columns; ++column) {
         place_cursor_in_menu(0, static_cast<uint8_t>(column));
         if (restore) {
-            video::write_cell(noted_page, saved_row[column]);
+            video::write_cell(noted_page, saved_row.cells[column]);
         } else {
-            saved_row[column] = video::read_cell(noted_page);
+            saved_row.cells[column] = video::read_cell(noted_page);
         }
     }
 }
@@ -46,22 +44,20 @@ void start_learning(uint8_t slot) {
     resident_state() |= state_bit::learning;
 }
 
-// Until ^@ or a trigger to learn. Every key read goes through the whole
-// INT 16h chain, so the lock and running macros apply to it as to any.
-void choose() {
+// Until ^@ (no_slot) or a trigger to learn (its slot). Every key read goes
+// through the whole INT 16h chain, so the lock and running macros apply to
+// it as to any.
+uint8_t choose() {
     for (;;) {
         show(macro_table.is_full() ? full_prompt : first_prompt);
         uint8_t slot;
         for (;;) {
             const KeyCode key = read_key();
-            if (key == key_abort) return;
+            if (key == key_abort) return no_slot;
             slot = macro_table.lookup(key);
             if (slot != no_slot) break;
             slot = macro_table.add(key);
-            if (slot != no_slot) {
-                start_learning(slot);
-                return;
-            }
+            if (slot != no_slot) return slot;
             show(full_prompt);
         }
         show(exists_prompt);
@@ -72,10 +68,7 @@ void choose() {
         } while (answer != 'O' && answer != 'K' && answer != 'D');
         // Overwriting writes the same key code into the slot again: the
         // slot is kept as it is and only its body is learned anew.
-        if (answer == 'O') {
-            start_learning(slot);
-            return;
-        }
+        if (answer == 'O') return slot;
         if (answer == 'D') macro_table.remove(slot);
     }
 }
@@ -92,7 +85,8 @@ void run_menu() {
     if (mode.mode == 7) video::set_cursor_shape(mode7_cursor);
     saved_cursor = video::cursor(noted_page).position;
     sweep_row(false);
-    choose();
+    const uint8_t slot = choose();
+    if (slot != no_slot) start_learning(slot);
     sweep_row(true);
     video::set_cursor(noted_page, saved_cursor);
     resident_state() &= static_cast<uint8_t>(~state_bit::menu_open);

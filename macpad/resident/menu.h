@@ -5,4 +5,8 @@
 #include <stdint.h>
 
 inline constexpr uint8_t menu_columns = 80;
-extern uint16_t saved_row[menu_columns];
+struct SavedRow {
+    uint16_t cells[menu_columns];
+};
+// Defined with the resident stack, whose banner runs on into it.
+extern SavedRow saved_row;

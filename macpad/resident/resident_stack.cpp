@@ -1,6 +1,7 @@
 #include "macpad/resident/resident_stack.h"
 
 #include "common/text_box.h"
+#include "macpad/resident/menu.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr box::Layout<banner_rows, banner_width> banner_layout{
 
 constexpr box::Style banner_style{"\r\n", "\r\n\r\n$"};
 constexpr size_t banner_size = box::size<banner_rows, banner_width>(banner_style);
-static_assert(banner_size <= resident_stack_bytes, "the banner lies in the resident stack");
+static_assert(banner_size <= resident_stack_bytes + sizeof saved_row, "the banner lies in the stack and the row");
 
 constexpr bool rows_fit() {
     for (const char* row : banner_layout.inner) {
@@ -38,15 +39,28 @@ constexpr bool rows_fit() {
 }
 static_assert(rows_fit());
 
-constexpr ResidentStack banner_in_stack() {
-    const auto text = box::make<banner_rows, banner_width, banner_size>(banner_layout, banner_style);
+constexpr auto banner = box::make<banner_rows, banner_width, banner_size>(banner_layout, banner_style);
+
+constexpr uint8_t banner_byte(size_t i) { return i < banner.size ? static_cast<uint8_t>(banner.bytes[i]) : 0; }
+
+constexpr ResidentStack banner_head() {
     ResidentStack stack{};
-    for (size_t i = 0; i < text.size; ++i) stack.bytes[i] = text.bytes[i];
+    for (size_t i = 0; i < resident_stack_bytes; ++i) stack.bytes[i] = static_cast<char>(banner_byte(i));
     return stack;
+}
+
+constexpr SavedRow banner_tail() {
+    SavedRow row{};
+    for (size_t i = 0; i < menu_columns; ++i) {
+        const size_t at = resident_stack_bytes + 2 * i;
+        row.cells[i] = static_cast<uint16_t>(banner_byte(at) | banner_byte(at + 1) << 8);
+    }
+    return row;
 }
 
 }  // namespace
 
 extern "C" {
-[[gnu::section(".resident.stack"), gnu::used]] alignas(4) ResidentStack resident_stack = banner_in_stack();
+[[gnu::section(".resident.stack"), gnu::used]] alignas(4) ResidentStack resident_stack = banner_head();
 }
+[[gnu::section(".resident.stack.row"), gnu::used]] SavedRow saved_row = banner_tail();

@@ -23,7 +23,7 @@ namespace {
     if (load_area_filled) __builtin_memcpy(&macro_table, load_area, sizeof macro_table);
     const uint16_t kept = static_cast<uint16_t>(sizeof(Psp) + dos::near_offset(resident_end));
     // The saved row is not in use before the menu first opens.
-    dos::stay_resident(psp, kept, saved_row);
+    dos::stay_resident(psp, kept, saved_row.cells);
 }
 
 }  // namespace
