@@ -156,4 +156,11 @@ inline std::vector<uint16_t> keys_of(std::string_view text) {
     return keys;
 }
 
+// What a key script makes of plain text: each byte with scan byte 0.
+inline std::vector<uint16_t> chars_of(std::string_view text) {
+    std::vector<uint16_t> keys;
+    for (char c : text) keys.push_back(uint8_t(c));
+    return keys;
+}
+
 }  // namespace pileup_test
