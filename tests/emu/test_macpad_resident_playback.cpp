@@ -208,41 +208,6 @@ TEST(MacpadPlayback, ABeepAtMidnightEndsAtTheRollover) {
     EXPECT_LT(m.pc.tick_count(), 5u) << "the count started again";
 }
 
-// Registers with a mark in every half, and flags that a program might carry.
-Regs marked(uint8_t function, uint32_t flags) {
-    Regs r;
-    r.eax = 0xA1B20000u | uint32_t(function) << 8 | 0x33;
-    r.ebx = 0xB1B2B3B4;
-    r.ecx = 0xC1C2C3C4;
-    r.edx = 0xD1D2D3D4;
-    r.esi = 0x51525354;
-    r.edi = 0x61626364;
-    r.ebp = 0x71727374;
-    r.ds = 0x1234;
-    r.es = 0x2345;
-    r.fs = 0x3456;
-    r.gs = 0x4567;
-    r.eflags = flags;
-    return r;
-}
-
-void expect_kept(const Regs& in, const Regs& out, uint16_t key) {
-    EXPECT_EQ(out.ax(), key);
-    EXPECT_EQ(out.eax >> 16, in.eax >> 16);
-    EXPECT_EQ(out.ebx, in.ebx);
-    EXPECT_EQ(out.ecx, in.ecx);
-    EXPECT_EQ(out.edx, in.edx);
-    EXPECT_EQ(out.esi, in.esi);
-    EXPECT_EQ(out.edi, in.edi);
-    EXPECT_EQ(out.ebp, in.ebp);
-    EXPECT_EQ(out.esp, 0x0B00u) << "the emulated PC's foreground stack";
-    EXPECT_EQ(out.ds, in.ds);
-    EXPECT_EQ(out.es, in.es);
-    EXPECT_EQ(out.fs, in.fs);
-    EXPECT_EQ(out.gs, in.gs);
-    EXPECT_EQ(out.eflags & 0xFFF, in.eflags & 0xFFF);
-}
-
 // Every way through a read: the registers but AX and the flags come back.
 TEST(MacpadPlayback, ReadsKeepEveryRegisterButAx) {
     struct Path {
