@@ -60,6 +60,32 @@ TEST(MacpadWithPileup, KeysWaitingInTheRingComeFirst) {
     EXPECT_EQ(m.read(3), (std::vector<uint16_t>{k('x'), k('a'), k('z')}));
 }
 
+// A ring with room for one key takes the macro's first key only: the rest
+// is lost, and the pass-through count is 1.
+TEST(MacpadWithPileup, AFullRingTakesWhatFits) {
+    Both m;
+    m.add_macro(key::F5, {k('a'), k('b'), k('c')});
+    m.lock(Lock::num);
+    m.type({key::F5});
+    // 510 keys behind F5 fill the ring (511 keys).
+    const uint16_t scratch = m.pc.scratch_segment();
+    for (int i = 0; i < 510; ++i) m.pc.poke16(scratch, uint16_t(2 * i), k('x'));
+    m.pc.poke16(scratch, 1020, 0);
+    emupc::Regs in;
+    in.eax = 0xFFFD;
+    in.ebx = 0x5A26;
+    in.edx = 4;
+    in.ds = scratch;
+    auto appended = m.pc.call_interrupt(0x11, in);
+    ASSERT_TRUE(appended);
+    ASSERT_EQ(appended->dx(), 510);
+    std::vector<uint16_t> expected(510, k('x'));
+    expected.push_back(k('a'));
+    EXPECT_EQ(m.read(511), expected);
+    m.type({k('q')});
+    EXPECT_EQ(m.read(1), std::vector<uint16_t>{k('q')}) << "b and c are lost";
+}
+
 TEST(MacpadWithPileup, TheMenuAndItsKeysPassThroughPileup) {
     Both m;
     m.type({alt_m, key::F5, k('a'), alt_m, F6, k('b'), ctrl_2, key::enter});
