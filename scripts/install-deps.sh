@@ -12,3 +12,13 @@ if ((${#missing[@]})); then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# Node.js and npm: the machine may carry its own build of them, which
+# Debian's packages must not replace.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends nodejs npm
+fi
+
+# The js-dos emulators (DOSBox and DOSBox-X for Node) for the end-to-end tests.
+cd "$(dirname "$0")/../tests/jsdos"
+[ -d node_modules/emulators ] || npm ci --no-audit --no-fund --loglevel=error
