@@ -6,9 +6,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// About twice what the deepest use in the emulated PC needs (a menu key read
-// that beeps), the rest for other programs' interrupt handlers.
-inline constexpr size_t resident_stack_bytes = 576;
+// About twice what the deepest use in the emulated PC needs (266 bytes: a
+// beep inside a key read of the menu), the rest for other programs'
+// interrupt handlers. The banner needs at least 547 bytes here.
+inline constexpr size_t resident_stack_bytes = 560;
 
 struct ResidentStack {
     char bytes[resident_stack_bytes];

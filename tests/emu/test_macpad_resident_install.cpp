@@ -99,8 +99,8 @@ TEST(MacpadInstall, TheResidentCopyNeedsNothingOfTheStartUpPart) {
     EXPECT_EQ(m.count(), 0);
 }
 
-// How deep the resident stack goes: a menu with learning, a beep and a
-// playback, read through the whole chain. A benchmark, with the bound that
+// How deep the resident stack goes: a menu with learning, beeps at the top
+// and inside the menu, read through the whole chain. A benchmark, with the bound that
 // matters: the stack must not run into what lies below it.
 TEST(MacpadInstall, ResidentStackDepth) {
     Resident m;
@@ -114,6 +114,10 @@ TEST(MacpadInstall, ResidentStackDepth) {
     m.lock(emupc::Lock::num);
     m.type({key::F5, k('q')});
     ASSERT_EQ(m.read(2), (std::vector<uint16_t>{key::F5, k('q')}));
+    // The deepest: a beep inside a key read of the menu (a trigger typed
+    // there with another key waiting).
+    m.type({alt_m, key::F5, k('q'), k('k'), ctrl_2, key::enter});
+    ASSERT_EQ(m.read(1), std::vector<uint16_t>{key::enter});
     const std::string stack = m.pc.peek(s, bottom, top - bottom);
     const size_t untouched = stack.find_first_not_of('\xA5');
     const size_t used = stack.size() - untouched;

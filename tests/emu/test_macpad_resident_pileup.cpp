@@ -3,6 +3,8 @@
 // while it is Off.
 #include "tests/emu/macpad_resident_support.h"
 
+#include <iostream>
+
 using namespace macpad_resident_test;
 using emupc::Ending;
 using emupc::Lock;
@@ -112,6 +114,24 @@ TEST(MacpadWithPileup, ReadsKeepEveryRegisterButAx) {
         ASSERT_TRUE(out);
         expect_kept(in, *out, expected);
     }
+}
+
+// The resident stack with PILEUP's keyboard service in the chain: the
+// deepest use, a beep inside a key read of the menu.
+TEST(MacpadWithPileup, ResidentStackDepth) {
+    Both m;
+    const uint16_t s = m.segment();
+    const uint16_t bottom = macpad_test::symbol("resident_stack"), top = macpad_test::symbol("resident_stack_top");
+    m.pc.poke(s, bottom, std::string(top - bottom, '\xA5'));
+    m.learn(key::F5, {k('a')});
+    m.pileup_command("OFF");  // keys wait in the BIOS buffer: the beep
+    m.lock(Lock::num);
+    m.type({alt_m, key::F5, k('q'), k('k'), ctrl_2, key::enter});
+    ASSERT_EQ(m.read(1), std::vector<uint16_t>{key::enter});
+    const std::string stack = m.pc.peek(s, bottom, top - bottom);
+    const size_t used = stack.size() - stack.find_first_not_of('\xA5');
+    std::cout << "MACPAD resident stack with PILEUP: " << used << " of " << stack.size() << " bytes used\n";
+    EXPECT_LT(used + 128, stack.size());
 }
 
 TEST(MacpadWithPileup, EachAnswersItsOwnPresenceCall) {
