@@ -156,7 +156,7 @@ TEST(MacpadPlayback, FifteenKeysFillTheBiosBuffer) {
 // either the trigger and the key, or the macro and the key.
 TEST(MacpadPlayback, AKeyTypedWhileTheMacroIsQueuedIsNotLost) {
     std::set<std::string> outcomes;
-    for (uint64_t after = 0; after < 400; after += 3) {
+    for (uint64_t after = 0; after < 1000; after += 4) {
         Resident m;
         with_macro(m);
         m.lock(Lock::num);
