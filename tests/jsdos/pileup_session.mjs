@@ -1,0 +1,48 @@
+// PILEUP's sessions in js-dos's DOSBox, shared by its end-to-end tests (one
+// session per test file: each file runs in a process of its own).
+//
+// DOSBox's own shell reads the keyboard with INT 16h function 10h on EGA
+// and VGA machines, a function PILEUP does not serve while it is On; on a
+// CGA machine it uses function 00h, as DOS's CON driver does.
+import fs from "node:fs";
+import path from "node:path";
+import { DosSession, dosOutputDir } from "./dos_session.mjs";
+
+export const pileup = fs.readFileSync(path.join(dosOutputDir, "PILEUP.EXE"));
+export const cga = "[dosbox]\nmachine=cga";
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// BUSY.COM: waits 180 timer ticks (about ten seconds) without reading the
+// keyboard, then ends.
+const busy = Uint8Array.from([
+  0xB8, 0x40, 0x00, 0x8E, 0xC0, 0x26, 0x8B, 0x1E, 0x6C, 0x00, 0x81, 0xC3, 0xB4, 0x00,
+  0x26, 0xA1, 0x6C, 0x00, 0x29, 0xD8, 0x78, 0xF8, 0xB8, 0x00, 0x4C, 0xCD, 0x21,
+]);
+// Typed while BUSY runs: a command for the shell that reads next. Without
+// PILEUP only its first 15 keys survive ("echo 0123456789"), and the test
+// types the rest of the line once BUSY has ended.
+export const typedAhead = "echo 0123456789abcdefghij";
+const rest = ">OUT.TXT\nexit\n";
+
+// Gives what the command wrote into OUT.TXT.
+export async function typeAhead(withPileup, emulator = "dosbox") {
+  const dos = await DosSession.start({
+    emulator,
+    extraConf: cga,
+    files: { "PILEUP.EXE": pileup, "BUSY.COM": busy },
+    autoexec: [
+      ...(withPileup ? ["PILEUP RUN > BANNER.TXT"] : []),
+      "ECHO x> START.TXT", "BUSY", "COMMAND", "ECHO done> DONE.TXT",
+    ],
+  });
+  try {
+    await dos.waitForFile("START.TXT");
+    await dos.type(typedAhead);
+    if (!withPileup) await sleep(12000);
+    await dos.type(rest);
+    await dos.waitForFile("DONE.TXT", 60000);
+    return (await dos.waitForFile("OUT.TXT")).toString("latin1");
+  } finally {
+    await dos.stop();
+  }
+}
