@@ -1,0 +1,96 @@
+// PILEUP's key ring: the same code the resident copy runs, on the host.
+#include "pileup/resident/key_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct List {
+    std::vector<uint16_t> words;  // ended by a zero word
+    size_t at = 0;
+    KeyCode word() const { return KeyCode(words[at]); }
+    void step() { ++at; }
+};
+
+std::vector<uint16_t> drain(KeyRing& ring) {
+    std::vector<uint16_t> keys;
+    while (!ring.empty()) keys.push_back(ring.take().word);
+    return keys;
+}
+
+TEST(KeyRing, StartsEmptyWithItsSize) {
+    KeyRing ring;
+    EXPECT_TRUE(ring.empty());
+    EXPECT_EQ(ring.size, 512);
+    EXPECT_EQ(ring.head, 0);
+    EXPECT_EQ(ring.tail, 0);
+}
+
+TEST(KeyRing, HoldsFiveHundredElevenKeysInOrderAcrossTheWrap) {
+    for (uint16_t start : {uint16_t(0), uint16_t(1), uint16_t(300), uint16_t(511)}) {
+        KeyRing ring;
+        ring.head = ring.tail = start;
+        std::vector<uint16_t> put;
+        for (uint16_t i = 1; i <= 511; ++i) {
+            ASSERT_TRUE(ring.put(KeyCode(i))) << start << ' ' << i;
+            put.push_back(i);
+        }
+        EXPECT_FALSE(ring.put(KeyCode(0x9999))) << "the 512th key";
+        EXPECT_EQ(ring.tail, KeyRing::next(uint16_t(start + 510)));
+        EXPECT_EQ(ring.peek().word, 1);
+        EXPECT_EQ(ring.take().word, 1);
+        EXPECT_TRUE(ring.put(KeyCode(512))) << "room again after one read";
+        put.erase(put.begin());
+        put.push_back(512);
+        EXPECT_EQ(drain(ring), put);
+    }
+}
+
+TEST(KeyRing, FlushKeepsTheSlots) {
+    KeyRing ring;
+    ring.head = ring.tail = 7;
+    ring.put(KeyCode(0x1E61));
+    ring.flush();
+    EXPECT_TRUE(ring.empty());
+    EXPECT_EQ(ring.head, 0);
+    EXPECT_EQ(ring.slots[7].word, 0x1E61);
+}
+
+struct AppendCase {
+    const char* name;
+    uint16_t waiting;            // keys in the ring before
+    std::vector<uint16_t> list;  // without its zero word
+    size_t taken;
+};
+
+TEST(KeyRing, AppendTakesWhatFitsAndStopsAtTheFirstThatDoesNot) {
+    std::vector<uint16_t> fifteen;
+    for (uint16_t i = 1; i <= 15; ++i) fifteen.push_back(uint16_t(0x3000 + i));
+    const AppendCase cases[] = {
+        {"empty ring", 0, fifteen, 15},
+        {"500 waiting", 500, fifteen, 11},
+        {"exactly fills", 496, fifteen, 15},
+        {"full ring", 511, fifteen, 0},
+        {"empty list", 3, {}, 0},
+        {"special words are stored unchanged", 0, {0xFA00, 0xFB00, 0xFFFF}, 3},
+    };
+    for (const auto& c : cases) {
+        KeyRing ring;
+        ring.head = 100;
+        ring.tail = uint16_t((100 + c.waiting) % 512);
+        List list{c.list};
+        list.words.push_back(0);
+        KeyCode stopped = ring.append(list);
+        EXPECT_EQ(list.at, c.taken) << c.name;
+        EXPECT_EQ(stopped.word, c.taken < c.list.size() ? c.list[c.taken] : 0) << c.name;
+        std::vector<uint16_t> keys = drain(ring);
+        ASSERT_EQ(keys.size(), c.waiting + c.taken) << c.name;
+        EXPECT_EQ(std::vector<uint16_t>(keys.end() - long(c.taken), keys.end()),
+                  std::vector<uint16_t>(c.list.begin(), c.list.begin() + long(c.taken)))
+            << c.name;
+    }
+}
+
+}  // namespace
