@@ -32,13 +32,14 @@ public:
     void set_word(uint16_t v) const {
         asm volatile("movw %0, %%fs:%c1" : : "r"(v), "i"(Offset) : "memory");
     }
+    // Through BX: 16-bit addressing needs no zero-extended 32-bit offset.
     uint16_t word_at(uint16_t offset) const {
         uint16_t v;
-        asm volatile("movw %%fs:(%1), %0" : "=r"(v) : "r"(uint32_t(offset)) : "memory");
+        asm volatile("movw %%fs:(%%bx), %0" : "=r"(v) : "b"(offset) : "memory");
         return v;
     }
     void set_word_at(uint16_t offset, uint16_t v) const {
-        asm volatile("movw %0, %%fs:(%1)" : : "r"(v), "r"(uint32_t(offset)) : "memory");
+        asm volatile("movw %0, %%fs:(%%bx)" : : "r"(v), "b"(offset) : "memory");
     }
 
 private:

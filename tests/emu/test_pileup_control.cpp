@@ -212,3 +212,39 @@ TEST(ControlAbsent, WithoutPileupTheBiosAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The resident stack is the file-name buffer, whose first ten bytes hold the
+// entries' own cells: every service must stay above them.
+TEST_F(Control, TheResidentStackStaysAboveItsCells) {
+    const uint16_t buffer = symbol("key_script_name");
+    constexpr uint16_t cells = 10, size = 90;
+    for (uint16_t at = cells; at < size; ++at) p.pc.poke8(p.seg, uint16_t(buffer + at), 0xA5);
+    p.pc.type("ab");
+    p.pc.hold(emupc::Shift::ctrl);
+    p.pc.hold(emupc::Shift::left_shift);
+    p.pc.release(emupc::Shift::left_shift);
+    p.pc.release(emupc::Shift::ctrl);
+    p.pc.type("cd");
+    p.keyboard(0x01);
+    p.keyboard(0x02);
+    p.keyboard(0x00);
+    p.keyboard(0x10);
+    p.append({0xFA00, 0x1E61, 0xFB00});
+    p.keyboard(0x00);
+    p.keyboard(0x00);
+    for (uint8_t dl : {0, 1, 2, 3, 5, 6}) p.control(dl);
+    p.control(3, patterned(), true);
+    uint16_t lowest = size;
+    for (uint16_t at = cells; at < size; ++at)
+        if (p.pc.peek8(p.seg, uint16_t(buffer + at)) != 0xA5) {
+            lowest = at;
+            break;
+        }
+    std::printf("[ measure  ] resident stack: %u of %u bytes used, %u to spare\n", unsigned(size - lowest),
+                unsigned(size - cells), unsigned(lowest - cells));
+    EXPECT_GE(lowest, cells + 8);
+}
+
+}  // namespace
