@@ -14,11 +14,17 @@
 #include <stdint.h>
 
 #include "common/key_code.h"
+#include "common/resident_header.h"
 
 inline constexpr uint8_t macro_slots = 128;
 inline constexpr uint8_t macro_body_keys = 15;
 // Returned by lookup() and add() when there is no slot to give.
 inline constexpr uint8_t no_slot = 0xFF;
+
+// The slots a stored macro count puts in use: never more than there are.
+constexpr uint8_t slots_in_use(uint16_t count) {
+    return count < macro_slots ? static_cast<uint8_t>(count) : macro_slots;
+}
 
 // The keys of one macro in the order typed; the macro ends at the first
 // zero word, so 0x0000 can never be a macro key.
@@ -45,19 +51,19 @@ struct MacroTableHead {
     KeyCode triggers[macro_slots];
 };
 
+// Bytes a save writes for the count a table holds: the head and the bodies
+// in use. A damaged count above 128 saves the whole image and no more.
+constexpr uint16_t saved_file_size(uint16_t count) {
+    return static_cast<uint16_t>(sizeof(MacroTableHead) + sizeof(MacroBody) * slots_in_use(count));
+}
+
 struct MacroTable {
     MacroTableHead head;
     MacroBody bodies[macro_slots];
 
-    // The number of slots in use, never more than there are.
-    constexpr uint8_t in_use() const {
-        return head.count < macro_slots ? static_cast<uint8_t>(head.count) : macro_slots;
-    }
+    constexpr uint8_t in_use() const { return slots_in_use(head.count); }
     constexpr bool is_full() const { return head.count >= macro_slots; }
-    // Bytes a save writes: the head and the bodies of the slots in use.
-    constexpr uint16_t saved_size() const {
-        return static_cast<uint16_t>(sizeof(MacroTableHead) + sizeof(MacroBody) * in_use());
-    }
+    constexpr uint16_t saved_size() const { return saved_file_size(head.count); }
 
     // The lowest slot in use whose trigger is `key`, else no_slot.
     uint8_t lookup(KeyCode key) const;
@@ -105,7 +111,7 @@ static_assert(offsetof(MacroTable, bodies[1]) == 350);
 // "(Z90" names the kind of file, "0000" its version. Read as a word, the
 // first two bytes are MACPAD's series signature.
 inline constexpr uint8_t macro_table_signature[8] = {'(', 'Z', '9', '0', '0', '0', '0', '0'};
-static_assert((macro_table_signature[0] | macro_table_signature[1] << 8) == 0x5A28);
+static_assert((macro_table_signature[0] | macro_table_signature[1] << 8) == series_signature::macpad);
 
 // An empty table as the program file holds it.
 constexpr MacroTableHead fresh_macro_table_head() {

@@ -14,13 +14,6 @@ inline constexpr uint16_t macro_file_read_size = macro_file_max_size + 1;
 // A whole image plus room for the over-long read and the end marker.
 inline constexpr uint16_t load_area_size = macro_file_max_size + 2;
 
-// Bytes a save writes for the count a table holds: the head and the bodies
-// in use. A damaged count above 128 saves the whole image and no more.
-constexpr uint16_t saved_file_size(uint16_t count) {
-    return static_cast<uint16_t>(sizeof(MacroTableHead) +
-                                 sizeof(MacroBody) * (count < macro_slots ? count : macro_slots));
-}
-
 namespace save_message {
 inline constexpr char file_exists[] =
     "This file exists.  Do you want to save by overwriting this?\r\n"
