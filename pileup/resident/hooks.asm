@@ -48,15 +48,24 @@ capture_switch:
         iret
 
 ; Keyboard service (INT 16h). Preserves every register but AX; the flags come
-; back as the caller had them, except after function 01h: ZF from its own
-; test, IF = 1. Interrupts are off except for one instruction boundary per
-; turn of the key read's wait.
+; back as the caller had them, except after functions 01h and 11h: ZF from
+; its own test, IF = 1. Interrupts are off except for one instruction boundary
+; per turn of the key read's wait.
+; The enhanced read and peek (10h, 11h) are served from the ring like 00h and
+; 01h: programs that use them (DOSBox's own shell on EGA and VGA machines)
+; would otherwise never get a key. The extended shift flags (12h) read no
+; buffer, so that call goes on to the BIOS.
+pass_keyboard:
         jmp far [cs:previous_int16]
 keyboard_service:
 service_switch:
         sti
         nop
-        cmp ah, 0x01
+        cmp ah, 0x12
+        je pass_keyboard
+        ja .other
+        and ah, 0xEF                    ; 10h and 11h become 00h and 01h
+.other: cmp ah, 0x01
         je .peek
 .again: cli
         mov word [cs:routine], serve_keyboard

@@ -57,7 +57,8 @@ extern "C" void capture_key() {
     }
 }
 
-// INT 16h functions 00h to 02h from the ring; the others return at once.
+// INT 16h functions 00h to 02h from the ring (the entry hands 10h and 11h
+// over as 00h and 01h); the others return at once.
 // Function 00h answers CF = 1 when it has no key to give: its entry then
 // lets interrupts in for a moment and asks again. Function 01h answers
 // ZF = 1 when the ring is empty, with the key at head in AX either way.

@@ -5,12 +5,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-import dosbox_run  # noqa: E402
 from dosbox_run import run_batch, errorlevel_lines, exit_code  # noqa: E402
-
-# DOSBox's shell reads keys with INT 16h function 10h on EGA and VGA
-# machines (PILEUP serves 00h to 02h only); on a CGA machine it uses 00h.
-dosbox_run.CONFIG += "[dosbox]\nmachine=cga\n"
 
 PILEUP = [os.path.join(os.environ["DOS_OUTPUT_DIR"], "PILEUP.EXE")]
 

@@ -337,15 +337,18 @@ TEST(Vectors, TheEarlierKeyServiceIsReachedOnlyWhileOff) {
     Pileup p;
     Counter::install(p.pc, 0x16);
     p.install();
-    p.pc.type("a");
+    p.pc.type("ab");
     p.keyboard(0x00);
     p.keyboard(0x01);
+    p.keyboard(0x11);
     p.keyboard(0x10);
     EXPECT_EQ(Counter::calls(p.pc), 0);
+    p.keyboard(0x12);  // the extended shift flags are the BIOS's to give
+    EXPECT_EQ(Counter::calls(p.pc), 1);
     p.control(1);
     p.keyboard(0x01);
     p.keyboard(0x12);
-    EXPECT_EQ(Counter::calls(p.pc), 2);
+    EXPECT_EQ(Counter::calls(p.pc), 3);
 }
 
 TEST(Vectors, InterruptElevenIsChainedAndTheResidentCodeNeedsNoStartUpPart) {

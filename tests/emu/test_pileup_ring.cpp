@@ -145,9 +145,36 @@ TEST_F(Ring, ShiftFlagsWithOrWithoutKeys) {
     EXPECT_EQ(p.ring().size(), 1u);
 }
 
+// The enhanced read and peek are the ring's too: a program that reads with
+// them (DOSBox's shell on an EGA or VGA machine) gets every key.
+TEST_F(Ring, EnhancedReadAndPeekServeTheRing) {
+    p.pc.type("ab");
+    p.pc.press(0x48E0);  // the separate Up key, as the enhanced keyboard stores it
+    emupc::Regs peek = p.keyboard(0x11);
+    EXPECT_FALSE(peek.zf());
+    EXPECT_EQ(peek.ax(), emupc::key_of('a'));
+    EXPECT_EQ(p.keyboard(0x10).ax(), emupc::key_of('a'));
+    EXPECT_EQ(p.keyboard(0x00).ax(), emupc::key_of('b'));
+    EXPECT_EQ(p.keyboard(0x10).ax(), 0x48E0);
+    EXPECT_TRUE(p.keyboard(0x11).zf());
+    EXPECT_TRUE(p.pc.bios_buffer().empty());
+    p.append({0xFA00, 0x3062});
+    EXPECT_EQ(p.keyboard(0x10).ax(), 0x3062) << "special words act as under function 00h";
+    p.pc.queue_press(emupc::key_of('w'), 3000);
+    EXPECT_EQ(p.keyboard(0x10).ax(), emupc::key_of('w')) << "the enhanced read waits like 00h";
+}
+
+// The extended shift flags read no buffer: the BIOS answers them.
+TEST_F(Ring, ExtendedShiftFlagsComeFromTheBios) {
+    p.pc.set_shift_flags(0x65);
+    p.pc.type("k");
+    EXPECT_EQ(p.keyboard(0x12).ax() & 0x00FF, 0x0065);
+    EXPECT_EQ(p.ring(), keys_of("k"));
+}
+
 TEST_F(Ring, OtherFunctionsReturnAtOnceWhileOn) {
     p.pc.type("k");
-    for (uint8_t function : {0x10, 0x11, 0x12, 0x05, 0xFD, 0x03, 0xFF}) {
+    for (uint8_t function : {0x05, 0xFD, 0x03, 0x13, 0x20, 0x30, 0xFF}) {
         emupc::Regs in = patterned();
         emupc::Regs out = p.keyboard(function, in);
         in.eax = (in.eax & 0xFFFF00FF) | uint32_t(function) << 8;

@@ -3,12 +3,11 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { DosSession } from "./dos_session.mjs";
-import { pileup, cga } from "./pileup_session.mjs";
+import { pileup } from "./pileup_session.mjs";
 
 test("a key script handed over types a command whose file appears", async () => {
   const dos = await DosSession.start({
     emulator: "dosbox",
-    extraConf: cga,
     files: { "PILEUP.EXE": pileup, "KEYS.TXT": Buffer.from("echo hi>X.TXT<nt>\r\nexit<nt>") },
     autoexec: ["PILEUP RUN > BANNER.TXT", "PILEUP FKEYS.TXT > HANDED.TXT", "COMMAND", "ECHO done> DONE.TXT"],
   });

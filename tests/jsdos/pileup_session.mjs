@@ -1,15 +1,13 @@
 // PILEUP's sessions in js-dos's DOSBox, shared by its end-to-end tests (one
 // session per test file: each file runs in a process of its own).
 //
-// DOSBox's own shell reads the keyboard with INT 16h function 10h on EGA
-// and VGA machines, a function PILEUP does not serve while it is On; on a
-// CGA machine it uses function 00h, as DOS's CON driver does.
+// They run on DOSBox's default VGA machine, whose shell reads the keyboard
+// with INT 16h function 10h.
 import fs from "node:fs";
 import path from "node:path";
 import { DosSession, dosOutputDir } from "./dos_session.mjs";
 
 export const pileup = fs.readFileSync(path.join(dosOutputDir, "PILEUP.EXE"));
-export const cga = "[dosbox]\nmachine=cga";
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // BUSY.COM: waits 180 timer ticks (about ten seconds) without reading the
@@ -28,7 +26,6 @@ const rest = ">OUT.TXT\nexit\n";
 export async function typeAhead(withPileup, emulator = "dosbox") {
   const dos = await DosSession.start({
     emulator,
-    extraConf: cga,
     files: { "PILEUP.EXE": pileup, "BUSY.COM": busy },
     autoexec: [
       ...(withPileup ? ["PILEUP RUN > BANNER.TXT"] : []),
