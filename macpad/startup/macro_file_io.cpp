@@ -5,6 +5,7 @@
 #include "macpad/resident/settings.h"
 #include "macpad/startup/install.h"
 #include "macpad/startup/macro_file.h"
+#include "macpad/startup/resident_copy.h"
 #include "platform/dos.h"
 
 namespace {
@@ -35,11 +36,9 @@ void save_macros(Segment resident, const char* name) {
     const uint16_t handle = succeeded(dos::create(name)).value;
     // The table is read only now, after the question's key reads, which are
     // the only calls that could run the resident copy's code.
-    const uint16_t table = dos::near_offset(&macro_table);
-    const uint16_t count =
-        far_memory::read<uint16_t>(resident, static_cast<uint16_t>(table + offsetof(MacroTableHead, count)));
-    const uint16_t size = saved_file_size(count);
-    const uint16_t written = succeeded(dos::write(handle, FarPtr{table, resident}, size)).value;
+    const uint16_t size = saved_file_size(read_from_resident(resident, macro_table.head.count));
+    const FarPtr table{dos::near_offset(&macro_table), resident};
+    const uint16_t written = succeeded(dos::write(handle, table, size)).value;
     dos::close(handle);
     if (written < size) {
         dos::remove(name);

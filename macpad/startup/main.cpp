@@ -12,6 +12,7 @@
 #include "macpad/startup/install.h"
 #include "macpad/startup/macro_file_io.h"
 #include "macpad/startup/options.h"
+#include "macpad/startup/resident_copy.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/program.h"
@@ -33,23 +34,16 @@ struct Front {
     void set_menu_row(uint8_t row) { menu_row = row; }
     void set_activation_lock(uint8_t lock) { activation_lock = lock; }
 
+    // MacroTable::clear_all() for the copy's table, which lies in another
+    // segment: count and triggers cleared, the bodies left as they are.
     void delete_macros() {
-        const uint16_t table = dos::near_offset(&macro_table);
-        far_memory::write<uint16_t>(resident, static_cast<uint16_t>(table + offsetof(MacroTableHead, count)), 0);
-        for (uint8_t slot = 0; slot < macro_slots; ++slot) {
-            far_memory::write<uint16_t>(
-                resident, static_cast<uint16_t>(table + offsetof(MacroTableHead, triggers) + 2 * slot), 0);
-        }
+        write_to_resident(resident, macro_table.head.count, 0);
+        for (const KeyCode& trigger : macro_table.head.triggers) write_to_resident(resident, trigger.word, 0);
         print_message(option_message::deleted);
     }
     void save(const char* name) { save_macros(resident, name); }
     void load(const char* name) { load_macros(name); }
 };
-
-template <class T>
-void copy_to_resident(Segment resident, const T& own) {
-    far_memory::write<T>(resident, dos::near_offset(&own), own);
-}
 
 // The changes reach the resident copy in this order, whatever their order
 // on the line.
