@@ -13,13 +13,13 @@ struct Control : ::testing::Test {
 
 // What a call must leave alone: every register but the named results.
 void expect_kept(const emupc::Regs& in, const emupc::Regs& out, bool ax, bool dx, bool si) {
-    if (!ax) EXPECT_EQ(out.eax, in.eax);
+    if (!ax) { EXPECT_EQ(out.eax, in.eax); }
     EXPECT_EQ(out.eax >> 16, in.eax >> 16);
     EXPECT_EQ(out.ebx, in.ebx);
     EXPECT_EQ(out.ecx, in.ecx);
-    if (!dx) EXPECT_EQ(out.edx, in.edx);
+    if (!dx) { EXPECT_EQ(out.edx, in.edx); }
     EXPECT_EQ(out.edx >> 16, in.edx >> 16);
-    if (!si) EXPECT_EQ(out.esi, in.esi);
+    if (!si) { EXPECT_EQ(out.esi, in.esi); }
     EXPECT_EQ(out.esi >> 16, in.esi >> 16);
     EXPECT_EQ(out.edi, in.edi);
     EXPECT_EQ(out.ebp, in.ebp);

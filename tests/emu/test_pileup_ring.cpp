@@ -243,7 +243,7 @@ TEST_F(Ring, ReadsKeepEveryOtherRegister) {
         EXPECT_EQ(out.fs, in.fs);
         EXPECT_EQ(out.gs, in.gs);
         EXPECT_EQ(out.eflags & 0x0400, 0x0400u) << "DF";
-        if (function != 0x01) EXPECT_EQ(out.eflags & 0x0FD5, in.eflags & 0x0FD5) << int(function);
+        if (function != 0x01) { EXPECT_EQ(out.eflags & 0x0FD5, in.eflags & 0x0FD5) << int(function); }
     }
 }
 
