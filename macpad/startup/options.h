@@ -89,7 +89,8 @@ LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Hand
         if (c == carriage_return) return {LineEnd::end_of_line, changes, nullptr};
         ++p;
         if (is_separator(c)) continue;
-        switch (to_upper(c).character) {
+        const uint8_t option = to_upper(c).character;
+        switch (option) {
         case 'R':
             return {LineEnd::end_of_line, changes, nullptr};
         case 'K': {
@@ -132,7 +133,7 @@ LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Hand
             break;
         case 'S':
         case 'L': {
-            const bool save = to_upper(c).character == 'S';
+            const bool save = option == 'S';
             if (save && !resident) return fail(option_message::save_not_resident);
             if (*p <= 0x20) return fail(option_message::file_name);
             p = copy_file_name(p, name_buffer);
