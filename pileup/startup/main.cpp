@@ -45,13 +45,16 @@ uint8_t script_bytes[key_script_read_count + 2];
 
 Segment resident() { return Segment(resident_header.resident_segment); }
 
-// Names end at the first byte of 20h or less, read unsigned. A longer name
-// than the buffer holds is cut to its first 89 bytes: no DOS path is that
-// long, so the open then fails with DOS's own reason.
+// Names end at the first byte of 20h or less, read unsigned. A name longer
+// than the buffer's 89 characters is refused, not cut: a cut name could
+// open some other file. No DOS path is that long, so the refusal is the
+// answer DOS gives for such a path.
 const uint8_t* read_file_name(const uint8_t* p) {
     uint8_t length = 0;
-    for (; *p > 0x20; ++p)
-        if (length < key_script_name_bytes - 1) key_script_name[length++] = static_cast<char>(*p);
+    for (; *p > 0x20; ++p) {
+        if (length == key_script_name_bytes - 1) report_file_error(dos::error::path_not_found);
+        key_script_name[length++] = static_cast<char>(*p);
+    }
     key_script_name[length] = 0;
     return p;
 }

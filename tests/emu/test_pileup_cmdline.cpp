@@ -275,19 +275,23 @@ TEST(KeyScript, FailedScriptInstallsNothing) {
     EXPECT_EQ(p.segment(), 0);
 }
 
-// A path longer than the 89 characters the buffer holds is cut there; the
-// bytes behind the buffer (the ring's size word) stay as they are.
-TEST(KeyScript, LongPathsAreCutInsideTheBuffer) {
-    Pileup p;
-    std::string path = "F" + std::string(120, 'D') + "\\K.TXT";
-    auto r = p.run(path);
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_TRUE(r.stdout_text == "No such file found.\r\n" || r.stdout_text == "No such path found.\r\n")
-        << r.stdout_text;
-    const uint16_t image = uint16_t(r.psp + 0x10);
-    EXPECT_EQ(p.pc.peek16(image, symbol("key_ring")), 512);
-    EXPECT_EQ(p.pc.peek8(image, uint16_t(symbol("key_script_name") + 89)), 0);
-    EXPECT_EQ(p.pc.peek(image, symbol("key_script_name"), 89), std::string(89, 'D'));
+// A path longer than the 89 characters the buffer holds is refused before
+// anything is opened (a cut name could name another file); the bytes behind
+// the buffer (the ring's size word) stay as they are. 89 characters go to DOS.
+TEST(KeyScript, PathsLongerThanTheBufferAreRefused) {
+    struct Case { size_t length; const char* message; };
+    for (Case c : {Case{90, "No such path found.\r\n"}, Case{127 - 3, "No such path found.\r\n"},
+                   Case{89, "No such file found.\r\n"}}) {
+        Pileup p;
+        p.pc.files().write("K.TXT", "0123456789<nt>");
+        const std::string name = std::string(c.length - 5, 'D') + "K.TXT";
+        auto r = p.run("F" + name);
+        EXPECT_EQ(r.exit_code, 1) << c.length;
+        EXPECT_EQ(r.stdout_text, c.message) << c.length;
+        const uint16_t image = uint16_t(r.psp + 0x10);
+        EXPECT_EQ(p.pc.peek16(image, symbol("key_ring")), 512);
+        EXPECT_EQ(p.pc.peek(image, symbol("key_script_name"), 89), name.substr(0, 89)) << c.length;
+    }
 }
 
 // --- the previous vectors --------------------------------------------------
