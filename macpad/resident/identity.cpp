@@ -1,6 +1,6 @@
-// What the resident header points at: the file-name buffer of the latest
-// S or L option, and the identification text that stays resident.
+#include "macpad/resident/identity.h"
+
 extern "C" {
-char file_name_buffer[95];
+char file_name_buffer[file_name_buffer_size];
+const char identification_text[] = "MACPAD v 1.0";
 }
-extern "C" const char identification_text[] = "MACPAD v 1.0";

@@ -6,10 +6,6 @@
 
 #include "platform/far.h"
 
-// The name of the latest S or L option, zero-terminated; it lies in the
-// resident part, where the resident header points at it.
-extern "C" char file_name_buffer[];
-
 // Writes the table of the copy at `resident` to the named file, asking first
 // whether an existing file may be overwritten.
 void save_macros(Segment resident, const char* name);

@@ -5,6 +5,7 @@
 #include "common/command_line.h"
 #include "common/console.h"
 #include "common/resident_header.h"
+#include "macpad/resident/identity.h"
 #include "macpad/resident/screen.h"
 #include "macpad/resident/settings.h"
 #include "macpad/startup/finder.h"

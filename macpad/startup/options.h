@@ -9,6 +9,7 @@
 #include "common/command_line.h"
 #include "common/decimal.h"
 #include "common/key_code.h"
+#include "macpad/resident/identity.h"
 #include "macpad/startup/hot_key.h"
 
 // What the line asked for; the end of the line decides by these.
@@ -26,9 +27,6 @@ inline constexpr uint16_t activation_lock = 0x40;
 inline constexpr uint8_t lock_scroll = 0x10;
 inline constexpr uint8_t lock_num = 0x20;
 inline constexpr uint8_t lock_caps = 0x40;
-
-// With its terminating zero; a longer name is cut to fit.
-inline constexpr uint8_t file_name_buffer_size = 95;
 
 namespace option_message {
 inline constexpr char unknown[] = "Unknown parameter on the command line\r\n$";
