@@ -65,6 +65,11 @@ constexpr void put_border(auto& text, const Border& b) {
     text.put(b.right);
 }
 
+// Reached only for an inner row wider than its box. It is not constexpr, so
+// a box assembled at compile time fails to compile there, whatever room the
+// text has left.
+inline void inner_row_too_wide() {}
+
 // The whole box as one text; Capacity must be at least the size it needs
 // (checked at compile time by the array bound).
 template <size_t Rows, size_t Width, size_t Capacity>
@@ -75,6 +80,7 @@ constexpr Text<Capacity> make(const Layout<Rows, Width>& layout, Style style) {
         text.put(style.row_break);
         text.put(down);
         size_t n = length(layout.inner[r]);
+        if (n > Width - 2) inner_row_too_wide();
         text.put(layout.inner[r]);
         for (size_t i = n; i < Width - 2; ++i) text.put(' ');
         text.put(down);

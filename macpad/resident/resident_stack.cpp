@@ -31,14 +31,6 @@ constexpr box::Style banner_style{"\r\n", "\r\n\r\n$"};
 constexpr size_t banner_size = box::size<banner_rows, banner_width>(banner_style);
 static_assert(banner_size <= resident_stack_bytes + sizeof saved_row, "the banner lies in the stack and the row");
 
-constexpr bool rows_fit() {
-    for (const char* row : banner_layout.inner) {
-        if (box::length(row) > banner_width - 2) return false;
-    }
-    return true;
-}
-static_assert(rows_fit());
-
 constexpr auto banner = box::make<banner_rows, banner_width, banner_size>(banner_layout, banner_style);
 
 constexpr uint8_t banner_byte(size_t i) { return i < banner.size ? static_cast<uint8_t>(banner.bytes[i]) : 0; }
