@@ -7,8 +7,9 @@
 
 namespace resident_service {
 
-// Function 3: the buffer's switch word (0x90FA while it takes keys). Without
-// PILEUP resident the BIOS answers with its equipment word.
+// Function 3: the buffer's switch word, buffer_taking_keys while it takes
+// keys. Without PILEUP resident the BIOS answers with its equipment word.
+inline constexpr uint16_t buffer_taking_keys = 0x90FA;
 template <uint16_t Signature>
 inline uint16_t buffer_status() {
     uint16_t ax;

@@ -25,4 +25,9 @@ inline void through_vector(uint16_t ax, uint16_t bx, uint16_t cx) {
                  : "edx", "esi", "edi", "cc", "memory");
 }
 
+// INT 16h function FDh with AL = FFh, BX = 0 and CX = 2, through the handler
+// installed at this moment: made while a beep sounds, so that a handler
+// further down the chain can know of it. Nothing comes back that is of use.
+inline void announce_beep() { through_vector<0x16>(0xFDFF, 0, 2); }
+
 }  // namespace interrupt_call

@@ -18,7 +18,6 @@ namespace {
 
 uint8_t pass_through;
 
-constexpr uint16_t buffer_active = 0x90FA;
 constexpr uint16_t head_word = offsetof(BiosData, buffer_head);
 constexpr uint16_t tail_word = offsetof(BiosData, buffer_tail);
 // The BIOS buffer is used at its fixed place, whatever 0040:0080 says.
@@ -41,7 +40,7 @@ uint8_t hand_off(const MacroBody& body) {
     while (n < macro_body_keys && (list[n] = body.keys[n].word) != 0) ++n;
     list[n] = 0;
 
-    if (resident_service::buffer_status<series_signature::pileup>() == buffer_active) {
+    if (resident_service::buffer_status<series_signature::pileup>() == resident_service::buffer_taking_keys) {
         return resident_service::append_keys<series_signature::pileup>(list);
     }
     // The buffer was empty when the trigger was tested, but a key typed

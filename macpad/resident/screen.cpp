@@ -40,8 +40,7 @@ void beep() {
     const uint8_t before = speaker::start_tone(beep_divisor);
     // The count goes up by one a tick, so its low word changes with it.
     const uint16_t start = static_cast<uint16_t>(time_of_day::ticks().count);
-    // Lets a handler further down the chain know that a beep sounds.
-    interrupt_call::through_vector<0x16>(0xFDFF, 0, 2);
+    interrupt_call::announce_beep();
     // Waiting for the count to move rather than for one value cannot hang:
     // at midnight the count starts again from 0 and the indicator is set.
     for (;;) {
