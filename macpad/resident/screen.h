@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "common/key_code.h"
+#include "macpad/resident/working_state.h"
 #include "platform/bios.h"
 
 extern uint8_t menu_row;    // screen row of the menu, 0-49
@@ -21,10 +22,7 @@ void write_text(const char* text, uint8_t row, uint8_t column);
 
 // A key read through the whole INT 16h chain (MACPAD's own interception
 // included) with the function of the call being served.
-inline KeyCode read_key() {
-    extern uint8_t served_function;
-    return keyboard::read(served_function);
-}
+inline KeyCode read_key() { return keyboard::read(served_function); }
 // The next key that has a character, a to z made upper case.
 uint8_t read_character();
 // A tone until the next timer tick.
