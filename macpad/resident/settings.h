@@ -9,7 +9,13 @@
 #include "macpad/resident/macro_table.h"
 
 inline constexpr KeyCode default_hot_key{0x3200};  // Alt-M
-inline constexpr uint8_t default_activation_lock = 0x20;  // Num Lock
+
+// Activation lock values, each the lock that must be on alone. The K option
+// chooses Scroll Lock or Caps Lock; Num Lock is only the default.
+inline constexpr uint8_t lock_scroll = 0x10;
+inline constexpr uint8_t lock_num = 0x20;
+inline constexpr uint8_t lock_caps = 0x40;
+inline constexpr uint8_t default_activation_lock = lock_num;
 
 extern KeyCode hot_key;
 // Macros play while the shift flags masked with the lock mask equal this.

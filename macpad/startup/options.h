@@ -10,6 +10,7 @@
 #include "common/decimal.h"
 #include "common/key_code.h"
 #include "macpad/resident/identity.h"
+#include "macpad/resident/settings.h"
 #include "macpad/startup/hot_key.h"
 
 // What the line asked for; the end of the line decides by these.
@@ -22,11 +23,6 @@ inline constexpr uint16_t menu_row = 0x10;
 inline constexpr uint16_t deletion = 0x20;
 inline constexpr uint16_t activation_lock = 0x40;
 }  // namespace change
-
-// Activation lock values the K option chooses; Num Lock is only the default.
-inline constexpr uint8_t lock_scroll = 0x10;
-inline constexpr uint8_t lock_num = 0x20;
-inline constexpr uint8_t lock_caps = 0x40;
 
 namespace option_message {
 inline constexpr char unknown[] = "Unknown parameter on the command line\r\n$";
