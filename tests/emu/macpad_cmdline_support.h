@@ -2,40 +2,23 @@
 // the settings and the macro table lie at the addresses the link map gives,
 // in the resident copy's segment as the presence call returns it.
 #pragma once
-#include "emupc/pc.h"
+#include "tests/emu/program_support.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <filesystem>
 #include <algorithm>
-#include <fstream>
-#include <map>
-#include <regex>
+#include <cstdint>
 #include <string>
 
 namespace macpad_test {
 
-inline const std::filesystem::path dos_folder = DOS_OUTPUT_DIR;
+using emu_test::dos_folder;
 inline const std::filesystem::path macpad = dos_folder / "MACPAD.EXE";
+
+inline constexpr uint16_t macpad_signature = 0x5A28, pileup_signature = 0x5A26;
 
 // Symbol addresses from MACPAD.MAP.
 inline uint16_t symbol(const std::string& name) {
-    static const std::map<std::string, uint16_t> symbols = [] {
-        std::map<std::string, uint16_t> found;
-        std::ifstream map(dos_folder / "MACPAD.MAP");
-        // "  0x0dca  hot_key" for objects, "  0x0dca  macro_table = ." for
-        // what the linker script defines.
-        const std::regex line(R"(^\s+0x([0-9a-fA-F]+)\s+([A-Za-z_][A-Za-z0-9_]*)(\s+=.*)?\s*$)");
-        std::smatch m;
-        for (std::string text; std::getline(map, text);) {
-            if (std::regex_match(text, m, line)) found[m[2]] = uint16_t(std::stoul(m[1], nullptr, 16));
-        }
-        return found;
-    }();
-    auto it = symbols.find(name);
-    EXPECT_NE(it, symbols.end()) << name << " not in MACPAD.MAP";
-    return it == symbols.end() ? 0 : it->second;
+    static const emu_test::LinkMap map("MACPAD.MAP");
+    return map(name);
 }
 
 // Messages more than one group of tests looks for.
@@ -48,7 +31,7 @@ inline const std::string row_copied = "The new row value was copied.\r\n";
 inline const std::string lock_copied = "The new activation key was copied.\r\n";
 
 inline constexpr size_t table_size = 4160;
-inline constexpr uint16_t count_offset = 8, triggers_offset = 64, bodies_offset = 320;
+inline constexpr uint16_t count_offset = 8, triggers_offset = 64, bodies_offset = 320, body_bytes = 30;
 
 inline void put_word(std::string& s, size_t at, uint16_t w) {
     s[at] = char(w);
@@ -86,10 +69,7 @@ struct Macpad {
 
     // 0 when no copy answers.
     uint16_t segment() {
-        emupc::Regs in;
-        in.eax = 0xFFFD;
-        in.ebx = 0x5A28;
-        auto out = pc.call_interrupt(0x11, in);
+        auto out = pc.call_interrupt(0x11, emu_test::service_call(macpad_signature, 0));
         EXPECT_TRUE(out);
         return out ? out->cx() : 0;
     }
@@ -118,7 +98,7 @@ struct Macpad {
     void add_macro(uint16_t trigger, std::initializer_list<uint16_t> body) {
         const uint16_t slot = count();
         set_table_word(uint16_t(triggers_offset + 2 * slot), trigger);
-        uint16_t at = uint16_t(bodies_offset + 30 * slot);
+        uint16_t at = uint16_t(bodies_offset + body_bytes * slot);
         for (int i = 0; i < 15; ++i) {
             set_table_word(uint16_t(at + 2 * i), i < int(body.size()) ? body.begin()[i] : 0);
         }

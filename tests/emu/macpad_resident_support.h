@@ -10,6 +10,7 @@
 namespace macpad_resident_test {
 
 using macpad_test::Macpad;
+using macpad_test::bodies_offset, macpad_test::body_bytes;
 namespace key = emupc::key;
 
 inline constexpr uint16_t alt_m = key::alt_m, ctrl_2 = key::ctrl_2;
@@ -70,7 +71,7 @@ struct Resident : Macpad {
     }
     std::vector<uint16_t> body(int slot) {
         std::vector<uint16_t> b;
-        for (int i = 0; i < 15; ++i) b.push_back(table_word(uint16_t(320 + 30 * slot + 2 * i)));
+        for (int i = 0; i < 15; ++i) b.push_back(table_word(uint16_t(bodies_offset + body_bytes * slot + 2 * i)));
         return b;
     }
 
@@ -100,37 +101,15 @@ inline std::vector<uint16_t> body_of(std::vector<uint16_t> keys) {
 
 // Registers with a mark in every half, and flags that a program might carry.
 inline emupc::Regs marked(uint8_t function, uint32_t flags) {
-    emupc::Regs r;
+    emupc::Regs r = emu_test::marked_registers(flags);
     r.eax = 0xA1B20000u | uint32_t(function) << 8 | 0x33;
-    r.ebx = 0xB1B2B3B4;
-    r.ecx = 0xC1C2C3C4;
-    r.edx = 0xD1D2D3D4;
-    r.esi = 0x51525354;
-    r.edi = 0x61626364;
-    r.ebp = 0x71727374;
-    r.ds = 0x1234;
-    r.es = 0x2345;
-    r.fs = 0x3456;
-    r.gs = 0x4567;
-    r.eflags = flags;
     return r;
 }
 
 inline void expect_kept(const emupc::Regs& in, const emupc::Regs& out, uint16_t key) {
     EXPECT_EQ(out.ax(), key);
-    EXPECT_EQ(out.eax >> 16, in.eax >> 16);
-    EXPECT_EQ(out.ebx, in.ebx);
-    EXPECT_EQ(out.ecx, in.ecx);
-    EXPECT_EQ(out.edx, in.edx);
-    EXPECT_EQ(out.esi, in.esi);
-    EXPECT_EQ(out.edi, in.edi);
-    EXPECT_EQ(out.ebp, in.ebp);
+    emu_test::expect_registers(in, out, {.eax = 0xFFFF0000, .eflags = 0xFFF});
     EXPECT_EQ(out.esp, 0x0B00u) << "the emulated PC's foreground stack";
-    EXPECT_EQ(out.ds, in.ds);
-    EXPECT_EQ(out.es, in.es);
-    EXPECT_EQ(out.fs, in.fs);
-    EXPECT_EQ(out.gs, in.gs);
-    EXPECT_EQ(out.eflags & 0xFFF, in.eflags & 0xFFF);
 }
 
 }  // namespace macpad_resident_test

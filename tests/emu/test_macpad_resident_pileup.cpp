@@ -73,10 +73,7 @@ TEST(MacpadWithPileup, AFullRingTakesWhatFits) {
     const uint16_t scratch = m.pc.scratch_segment();
     for (int i = 0; i < 510; ++i) m.pc.poke16(scratch, uint16_t(2 * i), k('x'));
     m.pc.poke16(scratch, 1020, 0);
-    emupc::Regs in;
-    in.eax = 0xFFFD;
-    in.ebx = 0x5A26;
-    in.edx = 4;
+    emupc::Regs in = emu_test::service_call(macpad_test::pileup_signature, 4);
     in.ds = scratch;
     auto appended = m.pc.call_interrupt(0x11, in);
     ASSERT_TRUE(appended);
@@ -136,12 +133,8 @@ TEST(MacpadWithPileup, ResidentStackDepth) {
 
 TEST(MacpadWithPileup, EachAnswersItsOwnPresenceCall) {
     Both m;
-    for (uint16_t signature : {0x5A26, 0x5A28}) {
-        emupc::Regs in;
-        in.eax = 0xFFFD;
-        in.ebx = signature;
-        in.edx = 0;
-        auto out = m.pc.call_interrupt(0x11, in);
+    for (uint16_t signature : {macpad_test::pileup_signature, macpad_test::macpad_signature}) {
+        auto out = m.pc.call_interrupt(0x11, emu_test::service_call(signature, 0));
         ASSERT_TRUE(out);
         EXPECT_NE(out->cx(), 0);
         EXPECT_EQ(out->bx(), 4);

@@ -267,13 +267,7 @@ TEST(MacpadPlayback, OtherFunctionsPassUntouched) {
             auto a = bare.pc.call_interrupt(0x16, in);
             auto b = with.pc.call_interrupt(0x16, in);
             ASSERT_TRUE(a && b);
-            EXPECT_EQ(a->eax, b->eax);
-            EXPECT_EQ(a->ebx, b->ebx);
-            EXPECT_EQ(a->ecx, b->ecx);
-            EXPECT_EQ(a->edx, b->edx);
-            EXPECT_EQ(a->esi, b->esi);
-            EXPECT_EQ(a->edi, b->edi);
-            EXPECT_EQ(a->eflags, b->eflags);
+            emu_test::expect_registers(*a, *b, {.ebp = 0, .segments = false});
             EXPECT_EQ(bare.pc.bios_buffer(), with.pc.bios_buffer());
         }
     }
