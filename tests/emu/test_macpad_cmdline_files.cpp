@@ -275,10 +275,6 @@ TEST(MacpadFiles, ALongFileNameStaysInItsBuffer) {
     EXPECT_EQ(m.pc.peek(image, uint16_t(buffer + 95), 32), program.substr(image_start + buffer + 95, 32));
 }
 
-}  // namespace
-
-namespace {
-
 // The whole way a user goes: learn a macro in the menu while a program reads
 // keys, save it, and load the file when installing on a fresh machine.
 TEST(MacpadFiles, AMacroLearnedInTheMenuPlaysOnAnotherMachineAfterSaveAndLoad) {

@@ -7,27 +7,24 @@ using emupc::Regs;
 
 namespace {
 
-// Every cell of `row` on `page` a different character and attribute.
-void paint(Resident& m, int page, int row) {
-    for (int col = 0; col < 80; ++col) {
-        Regs in;
-        in.eax = 0x0200;
-        in.ebx = uint32_t(page) << 8;
-        in.edx = uint32_t(row) << 8 | uint32_t(col);
-        ASSERT_TRUE(m.pc.call_interrupt(0x10, in));
-        in.eax = 0x0900 | uint32_t(0x21 + col);
-        in.ebx = uint32_t(page) << 8 | uint32_t(0x10 + col);
-        in.ecx = 1;
-        ASSERT_TRUE(m.pc.call_interrupt(0x10, in));
-    }
-}
-
 void place_cursor(Resident& m, int page, int row, int col) {
     Regs in;
     in.eax = 0x0200;
     in.ebx = uint32_t(page) << 8;
     in.edx = uint32_t(row) << 8 | uint32_t(col);
     ASSERT_TRUE(m.pc.call_interrupt(0x10, in));
+}
+
+// Every cell of `row` on `page` a different character and attribute.
+void paint(Resident& m, int page, int row) {
+    for (int col = 0; col < 80; ++col) {
+        place_cursor(m, page, row, col);
+        Regs in;
+        in.eax = 0x0900 | uint32_t(0x21 + col);
+        in.ebx = uint32_t(page) << 8 | uint32_t(0x10 + col);
+        in.ecx = 1;
+        ASSERT_TRUE(m.pc.call_interrupt(0x10, in));
+    }
 }
 
 void select_page(Resident& m, int page) {
