@@ -1,6 +1,3 @@
 #include "common/chars.h"
 
-UpperResult to_upper(uint8_t c) {
-    if (is_lower(c)) return {static_cast<uint8_t>(c - 0x20), true};
-    return {c, is_upper(c)};
-}
+UpperResult to_upper(uint8_t c) { return {upper_case(c), is_lower(c) || is_upper(c)}; }

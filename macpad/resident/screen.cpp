@@ -28,8 +28,8 @@ uint8_t read_character() {
     uint8_t c;
     while ((c = read_key().character()) == 0) {
     }
-    // to_upper's conversion, spelt out: the common routine is not resident.
-    return is_lower(c) ? static_cast<uint8_t>(c - 0x20) : c;
+    // Not to_upper(): the common routine is not resident.
+    return upper_case(c);
 }
 
 namespace {
