@@ -26,7 +26,7 @@ constexpr uint16_t first_buffer_slot = offsetof(BiosData, buffer_slots);
 constexpr uint8_t not_queued = 0xFF;
 
 bool bios_buffer_empty() {
-    const FarWindow bios(bios_data_segment);
+    const FarWindow bios = FarWindow::fixed<bios_data_segment.value>();
     return bios.word<head_word>() == bios.word<tail_word>();
 }
 
@@ -47,7 +47,7 @@ uint8_t hand_off(const MacroBody& body) {
     // since then would be overwritten: test again where the keyboard
     // interrupt can no longer come in between.
     interrupts::disable();
-    const FarWindow bios(bios_data_segment);
+    const FarWindow bios = FarWindow::fixed<bios_data_segment.value>();
     if (bios.word<head_word>() != bios.word<tail_word>()) {
         interrupts::enable();
         return not_queued;
@@ -89,7 +89,7 @@ extern "C" uint16_t serve_key_read(uint8_t function) {
             }
             return key.word;
         }
-        const uint8_t locks = FarWindow(bios_data_segment).byte<offsetof(BiosData, shift_flags)>();
+        const uint8_t locks = FarWindow::fixed<bios_data_segment.value>().byte<offsetof(BiosData, shift_flags)>();
         if ((locks & shift_flag::lock_mask) != activation_lock) return key.word;
         const uint8_t slot = macro_table.lookup(key);
         if (slot == no_slot) return key.word;
