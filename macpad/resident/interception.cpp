@@ -25,10 +25,10 @@ constexpr uint16_t first_buffer_slot = offsetof(BiosData, buffer_slots);
 // Returned by hand_off() when a key arrived in the BIOS buffer just now.
 constexpr uint8_t not_queued = 0xFF;
 
-bool bios_buffer_empty() {
-    const FarWindow bios = FarWindow::fixed<bios_data_segment.value>();
-    return bios.word<head_word>() == bios.word<tail_word>();
-}
+// The BIOS data area; valid until the next window is opened.
+FarWindow bios_area() { return FarWindow::fixed<bios_data_segment.value>(); }
+
+bool bios_buffer_empty(const FarWindow& bios) { return bios.word<head_word>() == bios.word<tail_word>(); }
 
 // Queues the macro in PILEUP's ring, or else in the BIOS buffer; gives the
 // number of keys queued.
@@ -47,8 +47,8 @@ uint8_t hand_off(const MacroBody& body) {
     // since then would be overwritten: test again where the keyboard
     // interrupt can no longer come in between.
     interrupts::disable();
-    const FarWindow bios = FarWindow::fixed<bios_data_segment.value>();
-    if (bios.word<head_word>() != bios.word<tail_word>()) {
+    const FarWindow bios = bios_area();
+    if (!bios_buffer_empty(bios)) {
         interrupts::enable();
         return not_queued;
     }
@@ -89,11 +89,11 @@ extern "C" uint16_t serve_key_read(uint8_t function) {
             }
             return key.word;
         }
-        const uint8_t locks = FarWindow::fixed<bios_data_segment.value>().byte<offsetof(BiosData, shift_flags)>();
+        const uint8_t locks = bios_area().byte<offsetof(BiosData, shift_flags)>();
         if ((locks & shift_flag::lock_mask) != activation_lock) return key.word;
         const uint8_t slot = macro_table.lookup(key);
         if (slot == no_slot) return key.word;
-        const uint8_t queued = bios_buffer_empty() ? hand_off(macro_table.bodies[slot]) : not_queued;
+        const uint8_t queued = bios_buffer_empty(bios_area()) ? hand_off(macro_table.bodies[slot]) : not_queued;
         if (queued == not_queued) {
             beep();
             return key.word;
