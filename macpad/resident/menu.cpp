@@ -20,7 +20,10 @@ constexpr char full_prompt[] = "128 defined.  Retype existing macro to delete or
 static_assert(sizeof first_prompt == status_mark_column + 2);
 static_assert(sizeof exists_prompt == 58 && sizeof full_prompt == 58);
 
-constexpr uint16_t mode7_cursor = 0x0C0D;
+// The monochrome text mode gets a cursor of lines 12 and 13, which the menu
+// does not put back.
+constexpr uint8_t monochrome_mode = 7;
+constexpr uint16_t monochrome_cursor = 0x0C0D;
 
 void show(const char* prompt) { write_text(prompt, 0, 0); }
 
@@ -82,7 +85,7 @@ void run_menu() {
 
     const video::Mode mode = video::mode();
     noted_page = mode.page;
-    if (mode.mode == 7) video::set_cursor_shape(mode7_cursor);
+    if (mode.mode == monochrome_mode) video::set_cursor_shape(monochrome_cursor);
     saved_cursor = video::cursor(noted_page).position;
     sweep_row(false);
     const uint8_t slot = choose();
