@@ -129,9 +129,10 @@ export const dosOutputDir = process.env.DOS_OUTPUT_DIR;
 // Runs the autoexec lines to their end in a session of its own process and
 // gives back the files named in `collect` that exist then ({NAME: Buffer}).
 // The WebAssembly DOSBox-X build now and then dies inside the emulator itself
-// ("null function or function signature mismatch") whatever the guest runs;
-// such a run is tried again, up to `tries` times. A guest fault shows in the
-// files, never as such a crash.
+// ("null function or function signature mismatch"), mostly on a busy
+// machine, and the same run then passes; such a run is tried again, up to
+// `tries` times. A guest's fault shows in the files it leaves: a crash of the
+// emulator's own code is no answer of the guest's.
 export async function runBatch({ collect = [], tries = 3, timeoutMs = 60000, ...options }) {
   const doneFile = "BATCHEND.TXT";
   const files = Object.fromEntries(Object.entries(options.files || {}).map(([k, v]) => [k, Buffer.from(v).toString("base64")]));
