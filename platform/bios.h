@@ -4,6 +4,7 @@
 #pragma once
 #include <stdint.h>
 #include "common/key_code.h"
+#include "platform/bios_data.h"
 
 namespace video {
 
@@ -106,5 +107,25 @@ inline Ticks ticks() {
     uint16_t ax = 0, cx, dx;
     asm volatile("int $0x1a" : "+a"(ax), "=c"(cx), "=d"(dx) : : "cc", "memory");
     return {uint32_t(cx) << 16 | dx, uint8_t(ax) != 0};
+}
+
+// The low word of the tick count: it changes at every tick, midnight
+// included, when the count starts again from 0. The BIOS clears its midnight
+// indicator as function 00h reports it, and DOS moves its date on only when
+// it reads the indicator itself, so this read, made by code that merely
+// waits for the clock, puts the indicator back: otherwise the day is lost.
+inline uint16_t tick_low_word() {
+    uint16_t ax = 0, dx;
+    asm volatile("int $0x1a\n\t"
+                 "testb %%al, %%al\n\t"
+                 "jz 1f\n\t"
+                 "pushw %[bios]\n\t"
+                 "popw %%fs\n\t"
+                 "movb %%al, %%fs:%c[midnight]\n"
+                 "1:"
+                 : "+a"(ax), "=d"(dx)
+                 : [bios] "i"(bios_data_segment.value), [midnight] "i"(offsetof(BiosData, midnight))
+                 : "ecx", "cc", "memory");
+    return dx;
 }
 }  // namespace time_of_day

@@ -38,14 +38,11 @@ constexpr uint16_t beep_divisor = 0x0533;  // about 896 Hz
 
 void beep() {
     const uint8_t before = speaker::start_tone(beep_divisor);
-    // The count goes up by one a tick, so its low word changes with it.
-    const uint16_t start = static_cast<uint16_t>(time_of_day::ticks().count);
-    interrupt_call::announce_beep();
     // Waiting for the count to move rather than for one value cannot hang:
-    // at midnight the count starts again from 0 and the indicator is set.
-    for (;;) {
-        const time_of_day::Ticks now = time_of_day::ticks();
-        if (now.midnight || static_cast<uint16_t>(now.count) != start) break;
+    // at midnight the count starts again from 0, which moves it too.
+    const uint16_t start = time_of_day::tick_low_word();
+    interrupt_call::announce_beep();
+    while (time_of_day::tick_low_word() == start) {
     }
     speaker::stop_tone(before);
 }

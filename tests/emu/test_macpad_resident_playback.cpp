@@ -206,6 +206,7 @@ TEST(MacpadPlayback, ABeepAtMidnightEndsAtTheRollover) {
     m.type({key::F5, k('x')});
     EXPECT_EQ(m.read(1), std::vector<uint16_t>{key::F5});
     EXPECT_LT(m.pc.tick_count(), 5u) << "the count started again";
+    EXPECT_TRUE(m.pc.midnight_flag()) << "the beep's clock reads leave the day's turn for DOS";
 }
 
 // Every way through a read: the registers but AX and the flags come back.
