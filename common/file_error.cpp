@@ -11,10 +11,10 @@ constexpr char unknown[] = "This file cannot be read.  Reason unknown.\r\n$";
 
 const char* file_error_message(Program program, uint16_t dos_error) {
     switch (dos_error) {
-        case 2: return not_found;
-        case 3: return no_path;
-        case 4: return no_handle;
-        case 5: return program == Program::macpad ? denied_read_write : denied_read;
+        case dos_error::file_not_found: return not_found;
+        case dos_error::path_not_found: return no_path;
+        case dos_error::no_handle_left: return no_handle;
+        case dos_error::access_denied: return program == Program::macpad ? denied_read_write : denied_read;
         default: return unknown;
     }
 }

@@ -2,6 +2,7 @@
 // All take and give addresses in our own segment (DS = ES = SS = CS).
 #pragma once
 #include <stdint.h>
+#include "common/file_error.h"
 #include "platform/far.h"
 
 // A DOS result: on success the value (a handle, a count), on failure the
@@ -104,12 +105,6 @@ inline DosResult write(uint16_t handle, FarPtr buffer, uint16_t bytes) {
 }
 inline DosResult remove(const char* name) { return detail::call(0x4100, 0, 0, near_offset(name)); }
 
-// DOS error codes the programs tell apart.
-namespace error {
-inline constexpr uint16_t file_not_found = 2;
-inline constexpr uint16_t path_not_found = 3;
-inline constexpr uint16_t no_handle_left = 4;
-inline constexpr uint16_t access_denied = 5;
-}  // namespace error
+namespace error = ::dos_error;
 
 }  // namespace dos

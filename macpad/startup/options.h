@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "common/chars.h"
+#include "common/file_error.h"
 #include "common/command_line.h"
 #include "common/decimal.h"
 #include "common/key_code.h"
@@ -46,13 +47,18 @@ inline constexpr char lock_copied[] = "The new activation key was copied.\r\n$";
 }  // namespace option_message
 
 // A file name runs up to the first byte 00h-20h (80h-FFh belong to it).
-// Stores at most file_name_buffer_size - 1 bytes and a zero; the rest of an
-// over-long name is passed over, not read as options. Returns the byte that
-// ended the name.
+// Stores it with a zero and returns the byte that ended it, or nullptr for a
+// name longer than file_name_buffer_size - 1 bytes: such a name is refused,
+// not cut, since a cut name could name some other file. Nothing is stored
+// beyond the buffer either way.
 constexpr const uint8_t* copy_file_name(const uint8_t* from, char* buffer) {
     uint8_t stored = 0;
     for (; *from > 0x20; ++from) {
-        if (stored < file_name_buffer_size - 1) buffer[stored++] = static_cast<char>(*from);
+        if (stored == file_name_buffer_size - 1) {
+            buffer[stored] = 0;
+            return nullptr;
+        }
+        buffer[stored++] = static_cast<char>(*from);
     }
     buffer[stored] = 0;
     return from;
@@ -131,6 +137,8 @@ LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Hand
             if (save && !resident) return fail(option_message::save_not_resident);
             if (*p <= 0x20) return fail(option_message::file_name);
             p = copy_file_name(p, name_buffer);
+            // No DOS path is that long: the refusal is DOS's own answer.
+            if (!p) return fail(file_error_message(Program::macpad, dos_error::path_not_found));
             if (save) {
                 handler.save(name_buffer);
                 changes |= change::save;

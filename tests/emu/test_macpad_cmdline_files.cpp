@@ -258,9 +258,9 @@ TEST(MacpadFiles, ACountAbove128StaysInsideTheTable) {
     EXPECT_TRUE(m.pc.stray_writes().empty());
 }
 
-// A name longer than the 95-byte buffer is cut to fit: nothing behind the
-// buffer changes.
-TEST(MacpadFiles, ALongFileNameStaysInItsBuffer) {
+// A name longer than the 95-byte buffer holds is refused before any file
+// is opened: nothing behind the buffer changes.
+TEST(MacpadFiles, ALongFileNameIsRefusedInsideItsBuffer) {
     Macpad m;
     std::ifstream exe(macpad, std::ios::binary);
     const std::string program((std::istreambuf_iterator<char>(exe)), {});
@@ -269,7 +269,7 @@ TEST(MacpadFiles, ALongFileNameStaysInItsBuffer) {
 
     auto r = m.run("L" + std::string(120, 'A'));
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.stdout_text, "No such file found.\r\n");
+    EXPECT_EQ(r.stdout_text, "No such path found.\r\n");
     const uint16_t image = uint16_t(r.psp + 0x10);
     EXPECT_EQ(m.pc.peek(image, buffer, 95), std::string(94, 'A') + '\0');
     EXPECT_EQ(m.pc.peek(image, uint16_t(buffer + 95), 32), program.substr(image_start + buffer + 95, 32));

@@ -203,15 +203,19 @@ TEST(Options, Sequences) {
     }
 }
 
-TEST(Options, LongFileNameStaysInItsBuffer) {
-    const std::string name(200, 'N');
-    const Line line = read_line("L" + name + " KS", true);
-    EXPECT_EQ(line.result.end, LineEnd::end_of_line);
-    // The name is cut to 94 bytes and its tail is not read as options.
-    EXPECT_EQ(line.actions, (Actions{"load " + name.substr(0, 94), "lock 16"}));
-    EXPECT_EQ(line.name_buffer[94], '\0');
-    EXPECT_EQ(line.name_buffer.substr(95), std::string(8, '#'));
-
+// A name longer than the buffer's 94 characters is refused, not cut (a cut
+// name could name another file), and nothing lands behind the buffer.
+TEST(Options, LongFileNameIsRefusedInsideItsBuffer) {
+    for (size_t length : {95, 200}) {
+        const std::string name(length, 'N');
+        const Line line = read_line("KC L" + name + " KS", true);
+        EXPECT_EQ(line.result.end, LineEnd::error) << length;
+        EXPECT_STREQ(line.result.message, "No such path found.\r\n$");
+        EXPECT_EQ(line.actions, (Actions{"lock 64"})) << "nothing is loaded, the rest is not read";
+        EXPECT_EQ(line.name_buffer.substr(0, 94), name.substr(0, 94));
+        EXPECT_EQ(line.name_buffer[94], '\0');
+        EXPECT_EQ(line.name_buffer.substr(95), std::string(8, '#'));
+    }
     const std::string exact(94, 'E');
     EXPECT_EQ(read_line("S" + exact, true).actions, (Actions{"save " + exact}));
 }
