@@ -42,9 +42,9 @@ test("on a 486 PILEUP prints its help box and both end with exit code 0", async 
 });
 
 test("keys typed at the prompt reach DOS (the harness's own check)", async () => {
-  const dos = await DosSession.start({ emulator: "dosbox" });
+  const dos = await DosSession.start({ emulator: "dosbox", autoexec: ["ECHO x> READY.TXT"] });
   try {
-    await new Promise((r) => setTimeout(r, 1500));
+    await dos.waitForFile("READY.TXT");  // the shell is at its prompt from here on
     await dos.type("echo Typed!> HI.TXT\n");
     assert.equal((await dos.waitForFile("HI.TXT")).toString(), "Typed!\r\n");
   } finally {
