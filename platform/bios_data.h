@@ -77,6 +77,10 @@ inline uint16_t buffer_end() { return read<uint16_t>(offsetof(BiosData, buffer_e
 inline uint8_t video_mode() { return read<uint8_t>(offsetof(BiosData, video_mode)); }
 }  // namespace bios_data
 
+// The standard entry of the PC BIOS keyboard-interrupt handler, the same in
+// every PC compatible ROM.
+inline constexpr FarPtr rom_keyboard_handler{0xE987, Segment(0xF000)};
+
 // Interrupt vector table entries.
 inline constexpr uint16_t vector_offset(uint8_t interrupt) { return static_cast<uint16_t>(interrupt * 4); }
 static_assert(vector_offset(0x09) == 0x24 && vector_offset(0x16) == 0x58);
