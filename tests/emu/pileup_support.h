@@ -2,36 +2,21 @@
 // the key ring and the switch words lie where the link map puts them, in
 // the resident copy's segment as the presence call returns it.
 #pragma once
-#include "emupc/pc.h"
-
-#include <gtest/gtest.h>
+#include "tests/emu/program_support.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
 namespace pileup_test {
 
-inline const std::filesystem::path dos_folder = DOS_OUTPUT_DIR;
+using emu_test::dos_folder;
 inline const std::filesystem::path pileup = dos_folder / "PILEUP.EXE";
 
+// Symbol addresses from PILEUP.MAP.
 inline uint16_t symbol(const std::string& name) {
-    static const std::map<std::string, uint16_t> symbols = [] {
-        std::map<std::string, uint16_t> found;
-        std::ifstream map(dos_folder / "PILEUP.MAP");
-        const std::regex line(R"(^\s+0x([0-9a-fA-F]+)\s+([A-Za-z_][A-Za-z0-9_]*)(\s+=.*)?\s*$)");
-        std::smatch m;
-        for (std::string text; std::getline(map, text);)
-            if (std::regex_match(text, m, line)) found[m[2]] = uint16_t(std::stoul(m[1], nullptr, 16));
-        return found;
-    }();
-    auto it = symbols.find(name);
-    EXPECT_NE(it, symbols.end()) << name << " not in PILEUP.MAP";
-    return it == symbols.end() ? 0 : it->second;
+    static const emu_test::LinkMap map("PILEUP.MAP");
+    return map(name);
 }
 
 inline constexpr uint16_t signature = 0x5A26;
@@ -56,23 +41,18 @@ inline const std::string status_absent = "This is NOT in memory.\r\n";
 inline const std::string status_inactive = "This is IN memory.\r\nThis is NOT active.\r\n";
 inline const std::string status_active = "This is IN memory.\r\nThis is active, 511 chrs but no beeping.\r\n";
 
-// Registers with a distinct pattern in every 32-bit register, so that a
-// change to any half shows.
-inline emupc::Regs patterned() {
-    emupc::Regs r;
-    r.eax = 0x11112222;
-    r.ebx = 0x33334444;
-    r.ecx = 0x55556666;
-    r.edx = 0x77778888;
-    r.esi = 0x9999AAAA;
-    r.edi = 0xBBBBCCCC;
-    r.ebp = 0xDDDDEEEE;
-    r.ds = 0x1234;
-    r.es = 0x2345;
-    r.fs = 0x3456;
-    r.gs = 0x4567;
-    r.eflags = 0x0202;
-    return r;
+// The registers of the buffer control service with function dl, the other
+// registers and their upper halves as in `in`: the resident service call,
+// or the short form, which looks at AX and DL alone.
+inline emupc::Regs control_registers(uint8_t dl, emupc::Regs in = emu_test::marked_registers(),
+                                     bool short_form = false) {
+    in.eax = (in.eax & 0xFFFF0000) | (short_form ? 0xC0DE : 0xFFFD);
+    if (!short_form) {
+        in.ebx = (in.ebx & 0xFFFF0000) | signature;
+        in.ecx &= 0xFFFF0000;
+    }
+    in.edx = (in.edx & 0xFFFFFF00) | dl;
+    return in;
 }
 
 struct Pileup {
@@ -83,10 +63,7 @@ struct Pileup {
     emupc::RunResult run(std::string_view args) { return pc.run(pileup, args); }
 
     uint16_t segment() {
-        emupc::Regs in;
-        in.eax = 0xFFFD;
-        in.ebx = signature;
-        auto out = pc.call_interrupt(0x11, in);
+        auto out = pc.call_interrupt(0x11, emu_test::service_call(signature, 0));
         EXPECT_TRUE(out);
         return out ? out->cx() : 0;
     }
@@ -101,7 +78,8 @@ struct Pileup {
 
     uint16_t head() { return pc.peek16(seg, uint16_t(symbol("key_ring") + 2)); }
     uint16_t tail() { return pc.peek16(seg, uint16_t(symbol("key_ring") + 4)); }
-    uint16_t slot(uint16_t i) { return pc.peek16(seg, uint16_t(symbol("key_ring") + 6 + 2 * i)); }
+    static uint16_t slot_address(uint16_t i) { return uint16_t(symbol("key_ring") + 6 + 2 * i); }
+    uint16_t slot(uint16_t i) { return pc.peek16(seg, slot_address(i)); }
     void set_positions(uint16_t h, uint16_t t) {
         pc.poke16(seg, uint16_t(symbol("key_ring") + 2), h);
         pc.poke16(seg, uint16_t(symbol("key_ring") + 4), t);
@@ -117,14 +95,8 @@ struct Pileup {
     }
 
     // The resident service call with function dl (or the short form).
-    emupc::Regs control(uint8_t dl, emupc::Regs in = patterned(), bool short_form = false) {
-        in.eax = (in.eax & 0xFFFF0000) | (short_form ? 0xC0DE : 0xFFFD);
-        if (!short_form) {
-            in.ebx = (in.ebx & 0xFFFF0000) | signature;
-            in.ecx &= 0xFFFF0000;
-        }
-        in.edx = (in.edx & 0xFFFFFF00) | dl;
-        auto out = pc.call_interrupt(0x11, in);
+    emupc::Regs control(uint8_t dl, emupc::Regs in = emu_test::marked_registers(), bool short_form = false) {
+        auto out = pc.call_interrupt(0x11, control_registers(dl, in, short_form));
         EXPECT_TRUE(out);
         return out.value_or(emupc::Regs{});
     }
@@ -133,13 +105,13 @@ struct Pileup {
     emupc::Regs append(const std::vector<uint16_t>& words, uint16_t at = 0x100) {
         for (size_t i = 0; i < words.size(); ++i) pc.poke16(pc.scratch_segment(), uint16_t(at + 2 * i), words[i]);
         pc.poke16(pc.scratch_segment(), uint16_t(at + 2 * words.size()), 0);
-        emupc::Regs in = patterned();
+        emupc::Regs in = emu_test::marked_registers();
         in.ds = pc.scratch_segment();
         in.esi = (in.esi & 0xFFFF0000) | at;
         return control(4, in);
     }
 
-    emupc::Regs keyboard(uint8_t function, emupc::Regs in = patterned()) {
+    emupc::Regs keyboard(uint8_t function, emupc::Regs in = emu_test::marked_registers()) {
         in.eax = (in.eax & 0xFFFF00FF) | uint32_t(function) << 8;
         auto out = pc.call_interrupt(0x16, in);
         EXPECT_TRUE(out) << "INT 16h function " << int(function) << " did not return";

@@ -33,8 +33,8 @@ TEST(Boundaries, KeystrokeDuringAnAppend) {
         p.install();
         p.pc.type("ab");
         p.set_positions(508, uint16_t((508 + 2) % 512));  // the run wraps past the last slot
-        p.pc.poke16(p.seg, uint16_t(symbol("key_ring") + 6 + 2 * 508), old_keys[0]);
-        p.pc.poke16(p.seg, uint16_t(symbol("key_ring") + 6 + 2 * 509), old_keys[1]);
+        p.pc.poke16(p.seg, Pileup::slot_address(508), old_keys[0]);
+        p.pc.poke16(p.seg, Pileup::slot_address(509), old_keys[1]);
         p.pc.queue_press(typed, k);
         emupc::Regs out = p.append(list);
         p.pc.idle();

@@ -11,34 +11,21 @@ struct Control : ::testing::Test {
     void SetUp() override { p.install(); }
 };
 
-// What a call must leave alone: every register but the named results.
+// What a call must leave alone: every register but the named results (of
+// which only the upper half must come back). Only CF is an answer: the other
+// flags, DF and IF included, come back.
 void expect_kept(const emupc::Regs& in, const emupc::Regs& out, bool ax, bool dx, bool si) {
-    if (!ax) { EXPECT_EQ(out.eax, in.eax); }
-    EXPECT_EQ(out.eax >> 16, in.eax >> 16);
-    EXPECT_EQ(out.ebx, in.ebx);
-    EXPECT_EQ(out.ecx, in.ecx);
-    if (!dx) { EXPECT_EQ(out.edx, in.edx); }
-    EXPECT_EQ(out.edx >> 16, in.edx >> 16);
-    if (!si) { EXPECT_EQ(out.esi, in.esi); }
-    EXPECT_EQ(out.esi >> 16, in.esi >> 16);
-    EXPECT_EQ(out.edi, in.edi);
-    EXPECT_EQ(out.ebp, in.ebp);
-    EXPECT_EQ(out.ds, in.ds);
-    EXPECT_EQ(out.es, in.es);
-    EXPECT_EQ(out.fs, in.fs);
-    EXPECT_EQ(out.gs, in.gs);
-    // Only CF is an answer: the other flags, DF and IF included, come back.
-    EXPECT_EQ(out.eflags & 0x0FD4, in.eflags & 0x0FD4);
+    constexpr uint32_t upper_half = 0xFFFF0000;
+    emu_test::expect_registers(in, out,
+                               {.eax = ax ? upper_half : ~0u,
+                                .edx = dx ? upper_half : ~0u,
+                                .esi = si ? upper_half : ~0u,
+                                .eflags = 0x0FD4});
 }
 
+// The resident service call with every other register marked.
 emupc::Regs service_call(uint8_t dl, uint32_t flags = 0x0602) {
-    emupc::Regs in = patterned();
-    in.eax = 0x1111FFFD;
-    in.ebx = 0x33335A26;
-    in.ecx = 0x55550000;
-    in.edx = 0x77778800 | dl;
-    in.eflags = flags;
-    return in;
+    return control_registers(dl, emu_test::marked_registers(flags));
 }
 
 TEST_F(Control, PresenceAnswersSegmentAndVersionWordOnly) {
@@ -46,9 +33,7 @@ TEST_F(Control, PresenceAnswersSegmentAndVersionWordOnly) {
     auto out = p.pc.call_interrupt(0x11, in).value();
     EXPECT_EQ(out.cx(), p.seg);
     EXPECT_EQ(out.bx(), 4);
-    EXPECT_EQ(out.ax(), 0xFFFD);
-    EXPECT_EQ(out.edx, in.edx);
-    EXPECT_EQ(out.eflags & 0x0FD5, in.eflags & 0x0FD5);
+    emu_test::expect_registers(in, out, {.ebx = 0xFFFF0000, .ecx = 0xFFFF0000, .eflags = 0x0FD5});
     EXPECT_EQ(p.pc.peek16(out.cx(), out.bx()), 0);  // the version word
 }
 
@@ -64,7 +49,7 @@ TEST_F(Control, CallsNotForUsArePassedOnUntouched) {
         {"plain equipment call", 0x0000, 0x5A26, 0},
     };
     for (const auto& c : cases) {
-        emupc::Regs in = patterned();
+        emupc::Regs in = emu_test::marked_registers();
         in.eax = c.ax;
         in.ebx = c.bx;
         in.ecx = c.cx;
@@ -116,9 +101,9 @@ TEST_F(Control, AppendToAnEmptyRing) {
     EXPECT_FALSE(out.cf());
     EXPECT_EQ(out.si(), 0x200 + 30);
     EXPECT_EQ(out.ax(), 0);
-    EXPECT_EQ(out.ebx, (patterned().ebx & 0xFFFF0000) | signature);
-    EXPECT_EQ(out.edi, patterned().edi);
-    EXPECT_EQ(out.es, patterned().es);
+    EXPECT_EQ(out.ebx, (emu_test::marked_registers().ebx & 0xFFFF0000) | signature);
+    EXPECT_EQ(out.edi, emu_test::marked_registers().edi);
+    EXPECT_EQ(out.es, emu_test::marked_registers().es);
     for (uint16_t k : keys) EXPECT_EQ(p.keyboard(0).ax(), k);
 }
 
@@ -183,7 +168,7 @@ TEST_F(Control, UnknownFunctionsSetCarryAndChangeNothing) {
 }
 
 TEST_F(Control, ShortFormIgnoresBxAndCx) {
-    emupc::Regs in = patterned();  // BX and CX anything
+    emupc::Regs in = emu_test::marked_registers();  // BX and CX anything
     auto status = p.control(3, in, true);
     EXPECT_EQ(status.ax(), on_capture);
     EXPECT_EQ(status.dx(), 512);
@@ -202,7 +187,7 @@ TEST_F(Control, ShortFormIgnoresBxAndCx) {
 
 TEST(ControlAbsent, WithoutPileupTheBiosAnswers) {
     Pileup p;
-    emupc::Regs in = patterned();
+    emupc::Regs in = emu_test::marked_registers();
     in.eax = 0xFFFD;
     in.ebx = signature;
     in.ecx = 0;
@@ -235,7 +220,7 @@ TEST_F(Control, TheResidentStackStaysAboveItsCells) {
     p.keyboard(0x00);
     p.keyboard(0x00);
     for (uint8_t dl : {0, 1, 2, 3, 5, 6}) p.control(dl);
-    p.control(3, patterned(), true);
+    p.control(3, emu_test::marked_registers(), true);
     uint16_t lowest = size;
     for (uint16_t at = cells; at < size; ++at)
         if (p.pc.peek8(p.seg, uint16_t(buffer + at)) != 0xA5) {

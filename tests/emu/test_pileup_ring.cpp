@@ -175,13 +175,11 @@ TEST_F(Ring, ExtendedShiftFlagsComeFromTheBios) {
 TEST_F(Ring, OtherFunctionsReturnAtOnceWhileOn) {
     p.pc.type("k");
     for (uint8_t function : {0x05, 0xFD, 0x03, 0x13, 0x20, 0x30, 0xFF}) {
-        emupc::Regs in = patterned();
+        emupc::Regs in = emu_test::marked_registers();
+        SCOPED_TRACE(int(function));
         emupc::Regs out = p.keyboard(function, in);
         in.eax = (in.eax & 0xFFFF00FF) | uint32_t(function) << 8;
-        EXPECT_EQ(out.eax, in.eax) << int(function);
-        EXPECT_EQ(out.ebx, in.ebx);
-        EXPECT_EQ(out.ecx, in.ecx);
-        EXPECT_EQ(out.edx, in.edx);
+        emu_test::expect_registers(in, out);
         EXPECT_LT(p.pc.last_measure().instructions, 200u) << int(function);
     }
     EXPECT_EQ(p.ring(), keys_of("k"));
@@ -228,22 +226,12 @@ TEST_F(Ring, WhileOffEveryFunctionReachesThePreviousHandler) {
 TEST_F(Ring, ReadsKeepEveryOtherRegister) {
     p.pc.type("ab");
     for (uint8_t function : {0x00, 0x01, 0x02}) {
-        emupc::Regs in = patterned();
-        in.eflags = 0x0603;  // IF, DF and CF set
+        SCOPED_TRACE(int(function));
+        emupc::Regs in = emu_test::marked_registers(0x0603);  // IF, DF and CF set
         emupc::Regs out = p.keyboard(function, in);
-        EXPECT_EQ(out.eax >> 16, in.eax >> 16) << int(function);
-        EXPECT_EQ(out.ebx, in.ebx);
-        EXPECT_EQ(out.ecx, in.ecx);
-        EXPECT_EQ(out.edx, in.edx);
-        EXPECT_EQ(out.esi, in.esi);
-        EXPECT_EQ(out.edi, in.edi);
-        EXPECT_EQ(out.ebp, in.ebp);
-        EXPECT_EQ(out.ds, in.ds);
-        EXPECT_EQ(out.es, in.es);
-        EXPECT_EQ(out.fs, in.fs);
-        EXPECT_EQ(out.gs, in.gs);
-        EXPECT_EQ(out.eflags & 0x0400, 0x0400u) << "DF";
-        if (function != 0x01) { EXPECT_EQ(out.eflags & 0x0FD5, in.eflags & 0x0FD5) << int(function); }
+        // The peek answers in ZF and sets IF; DF comes back from every read.
+        constexpr uint32_t df = 0x0400;
+        emu_test::expect_registers(in, out, {.eax = 0xFFFF0000, .eflags = function == 0x01 ? df : 0x0FD5});
     }
 }
 
@@ -251,7 +239,7 @@ TEST_F(Ring, KeystrokesKeepEveryRegisterOfTheInterruptedCode) {
     // A key read that waits is the interrupted code: the keystroke's
     // interrupt comes in the middle of its wait.
     p.pc.queue_press(emupc::key_of('m'), 2000);
-    emupc::Regs in = patterned();
+    emupc::Regs in = emu_test::marked_registers();
     emupc::Regs out = p.keyboard(0x00, in);
     EXPECT_EQ(out.ax(), emupc::key_of('m'));
     EXPECT_EQ(out.ebx, in.ebx);
