@@ -12,8 +12,9 @@
 ;
 ; The resident stack is the key-script file-name buffer: the name is needed
 ; only by the start-up code, before the hooks are set, and is dead once the
-; program is resident. Its first bytes hold the entry's own two cells; the
-; stack grows down from the end towards them.
+; program is resident; the start-up clears it before it sets them. Its first
+; bytes hold the entry's own two cells; the stack grows down from the end
+; towards them.
         bits 16
         cpu 386
 
@@ -21,7 +22,7 @@
 
 STACK_TOP equ key_script_name + 90 ; the registers are saved right below
 caller_stack equ key_script_name    ; ESP, then SS, of the interrupted code
-routine equ key_script_name + 6     ; near address (dword) of the C++ routine
+routine equ key_script_name + 6     ; near address (dword, upper half 0) of the C++ routine
 
         section .resident.3 progbits alloc write
         global previous_int9, previous_int11, previous_int16

@@ -54,6 +54,11 @@ void go_resident() {
     dos::free_block(Segment(far_memory::read<uint16_t>(psp, offsetof(Psp, environment_segment))));
     print_message(banner.bytes);
 
+    // The name buffer becomes the hooks' stack and cells, and the entries
+    // write only the lower half of the routine address there: no byte of
+    // the key script's name may stay behind.
+    for (char& c : key_script_name) c = 0;
+
     previous_int9 = rom_keyboard_handler;
     // No keystroke and no key read may see one hook set without the other.
     interrupts::disable();

@@ -165,14 +165,21 @@ TEST_F(Resident, EmptyLineShowsHelpToo) {
 const std::string help_example = "wp<nt>\r\nhello\r\n<up><rt>i";
 const std::vector<uint16_t> help_keys = {'w', 'p', 0x000D, 'h', 'e', 'l', 'l', 'o', 0x4800, 0x4D00, 'i'};
 
+// The name buffer is the resident stack: a name long enough to reach the
+// entries' own cells must leave the resident copy working as a short one.
 TEST(KeyScript, AtInstallationTheKeysWaitInTheRing) {
-    Pileup p;
-    p.pc.files().write("KEYS.TXT", help_example);
-    auto r = p.install("FKEYS.TXT");
-    EXPECT_EQ(p.ring(), help_keys);
-    EXPECT_EQ(p.head(), 0);
-    for (uint16_t k : help_keys) EXPECT_EQ(p.keyboard(0).ax(), k);
-    EXPECT_EQ(p.control(3).ax(), on_capture);
+    for (std::string name : {"KEYS.TXT", "SCRIPT01.TXT"}) {
+        SCOPED_TRACE(name);
+        Pileup p;
+        p.pc.files().write(name, help_example);
+        auto r = p.install("F" + name);
+        EXPECT_EQ(p.ring(), help_keys);
+        EXPECT_EQ(p.head(), 0);
+        p.pc.type("x");
+        for (uint16_t k : help_keys) EXPECT_EQ(p.keyboard(0).ax(), k);
+        EXPECT_EQ(p.keyboard(0).ax(), emupc::key_of('x'));
+        EXPECT_EQ(p.control(3).ax(), on_capture);
+    }
 }
 
 TEST(KeyScript, AfterAOptionTheScriptAndTheVectorBothCount) {
