@@ -64,20 +64,18 @@ service_switch:
         nop
         cmp ah, 0x12
         je pass_keyboard
-        ja .other
+        ja .again
         and ah, 0xEF                    ; 10h and 11h become 00h and 01h
-.other: cmp ah, 0x01
-        je .peek
 .again: cli
-        mov word [cs:routine], serve_keyboard
+        mov word [cs:routine], serve_keyboard ; again after every open moment
+        cmp ah, 0x01                    ; a read that waits still has AH = 00h
+        je .peek
         call run_resident
         jc .wait                        ; the read has no key to give yet
         iret
 .wait:  sti
         jmp .again
-.peek:  cli
-        mov word [cs:routine], serve_keyboard
-        call run_resident
+.peek:  call run_resident
         sti                             ; the flags of the routine's own test
         retf 2
 

@@ -70,16 +70,19 @@ extern "C" void serve_keyboard() {
     bool empty = key_ring.empty();
     KeyCode key = key_ring.peek();
     if (function == 0x00) {
-        r->set_flags<cpu_flag::carry>();
-        if (empty) return;
+        if (empty) {
+            r->set_flags<cpu_flag::carry>();
+            return;
+        }
         key_ring.take();
         if (key.scan() == off_special_scan)
             switch_buffer(false);
         // Any other special word is a mark for this service alone: no
         // program gets it, and the read goes on with the next key.
-        else if (key.word >= first_special_word)
+        else if (key.word >= first_special_word) {
+            r->set_flags<cpu_flag::carry>();
             return;
-        r->clear_flags<cpu_flag::carry>();
+        }
     } else if (empty) {
         r->set_flags<cpu_flag::zero>();
     }
