@@ -31,8 +31,6 @@ constexpr box::Layout<11, 62> banner_layout{
 constexpr box::Style banner_style{"\r\n", "\r\n\r\n$"};
 constexpr auto banner = box::make<11, 62, box::size<11, 62>(banner_style) + 1>(banner_layout, banner_style);
 
-constexpr uint8_t option_absolute_vector = 0x01;
-
 // The kept part ends five bytes into the start-up code, which hold the
 // INT 27h instruction.
 constexpr uint16_t int27_room = 5;

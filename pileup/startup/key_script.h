@@ -7,10 +7,10 @@
 #pragma once
 #include <stdint.h>
 #include "common/key_code.h"
+#include "pileup/resident/key_ring.h"
 
-inline constexpr uint16_t key_ring_slots = 512;
 // One slot always stays free so that a full ring differs from an empty one.
-inline constexpr uint16_t key_script_max_keys = key_ring_slots - 1;
+inline constexpr uint16_t key_script_max_keys = ring_slot_count - 1;
 
 inline constexpr uint16_t key_script_min_bytes = 10;
 inline constexpr uint16_t key_script_max_bytes = 3500;

@@ -36,12 +36,10 @@ constexpr char status_active[] = "This is IN memory.\r\nThis is active, 511 chrs
 constexpr char handed_over[] = "Macro running.\r\n$";
 constexpr char already_resident[] = "You don't have to do it, PILEUP.EXE is already in memory\r\n$";
 
-constexpr uint8_t option_absolute_vector = 0x01;
 constexpr uint8_t status_absent_code = 2;
 
-// The read asks for one byte more than a script may have; two zero bytes
-// behind what came in end it.
-uint8_t script_bytes[key_script_read_count + 2];
+// The read asks for one byte more than a script may have.
+uint8_t script_bytes[key_script_read_count];
 
 Segment resident() { return Segment(resident_header.resident_segment); }
 

@@ -14,11 +14,11 @@ struct Converted {
 };
 
 // The script sits in a buffer of exactly its own size and the ring in one of
-// exactly key_ring_slots, so a read past the script or a write past the ring
+// exactly ring_slot_count, so a read past the script or a write past the ring
 // is caught by the sanitizers.
 Converted convert(std::string_view script) {
     std::vector<uint8_t> bytes(script.begin(), script.end());
-    std::vector<KeyCode> slots(key_ring_slots);
+    std::vector<KeyCode> slots(ring_slot_count);
     KeyScriptResult r = convert_key_script(bytes.data(),
                                            static_cast<uint16_t>(bytes.size()),
                                            slots.data());
@@ -179,7 +179,7 @@ TEST(KeyScript, ScriptEndsAtItsLength) {
     });
     // The byte behind the given length is not part of the script.
     const uint8_t bytes[] = {'<', 'u', 'p', '>'};
-    KeyCode slots[key_ring_slots];
+    KeyCode slots[ring_slot_count];
     KeyScriptResult r = convert_key_script(bytes, 3, slots);
     ASSERT_TRUE(r.ok());
     ASSERT_EQ(r.keys, 3);
@@ -231,7 +231,7 @@ TEST(KeyScript, FileSizeLimits) {
 
 TEST(KeyScript, LoadChecksSizeBeforeConverting) {
     std::vector<uint8_t> bytes(key_script_read_count, 'a');
-    std::vector<KeyCode> slots(key_ring_slots);
+    std::vector<KeyCode> slots(ring_slot_count);
     const uint16_t counts[] = {9, key_script_read_count};
     for (uint16_t n : counts) {
         KeyScriptResult r = load_key_script(bytes.data(), n, slots.data());
