@@ -84,3 +84,16 @@ inline constexpr FarPtr rom_keyboard_handler{0xE987, Segment(0xF000)};
 // Interrupt vector table entries.
 inline constexpr uint16_t vector_offset(uint8_t interrupt) { return static_cast<uint16_t>(interrupt * 4); }
 static_assert(vector_offset(0x09) == 0x24 && vector_offset(0x16) == 0x58);
+
+// The vector table read and written in place, for hooks that must change
+// together while interrupts are off.
+namespace vector_table {
+inline FarPtr read(uint8_t interrupt) {
+    return {far_memory::read<uint16_t>(vector_table_segment, vector_offset(interrupt)),
+            Segment(far_memory::read<uint16_t>(vector_table_segment, uint16_t(vector_offset(interrupt) + 2)))};
+}
+inline void write(uint8_t interrupt, FarPtr handler) {
+    far_memory::write<uint16_t>(vector_table_segment, vector_offset(interrupt), handler.offset);
+    far_memory::write<uint16_t>(vector_table_segment, uint16_t(vector_offset(interrupt) + 2), handler.segment.value);
+}
+}  // namespace vector_table

@@ -35,15 +35,7 @@ constexpr auto banner = box::make<11, 62, box::size<11, 62>(banner_style) + 1>(b
 // INT 27h instruction.
 constexpr uint16_t int27_room = 5;
 
-FarPtr read_vector(uint8_t interrupt) {
-    return {far_memory::read<uint16_t>(vector_table_segment, vector_offset(interrupt)),
-            Segment(far_memory::read<uint16_t>(vector_table_segment, uint16_t(vector_offset(interrupt) + 2)))};
-}
-
-void write_vector(uint8_t interrupt, void (*handler)()) {
-    far_memory::write<uint16_t>(vector_table_segment, vector_offset(interrupt), near_address(reinterpret_cast<const void*>(handler)));
-    far_memory::write<uint16_t>(vector_table_segment, uint16_t(vector_offset(interrupt) + 2), own_segment().value);
-}
+FarPtr ours(void (*handler)()) { return {near_address(reinterpret_cast<const void*>(handler)), own_segment()}; }
 
 }  // namespace
 
@@ -60,10 +52,10 @@ void go_resident() {
     previous_int9 = rom_keyboard_handler;
     // No keystroke and no key read may see one hook set without the other.
     interrupts::disable();
-    if (resident_header.option_byte & option_absolute_vector) previous_int9 = read_vector(0x09);
-    previous_int16 = read_vector(0x16);
-    write_vector(0x09, keystroke_capture);
-    write_vector(0x16, keyboard_service);
+    if (resident_header.option_byte & option_absolute_vector) previous_int9 = vector_table::read(0x09);
+    previous_int16 = vector_table::read(0x16);
+    vector_table::write(0x09, ours(keystroke_capture));
+    vector_table::write(0x16, ours(keyboard_service));
     interrupts::enable();
 
     previous_int11 = dos::get_vector(0x11);
