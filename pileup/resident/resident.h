@@ -33,5 +33,3 @@ void control_entry();
 inline constexpr uint16_t ring_block_offset = offsetof(KeyRing, head);
 inline constexpr uint16_t ring_block_bytes = sizeof(KeyRing) - ring_block_offset;
 static_assert(ring_block_bytes == 1028);
-
-inline uint16_t near_address(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }

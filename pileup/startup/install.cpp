@@ -35,7 +35,7 @@ constexpr auto banner = box::make<11, 62, box::size<11, 62>(banner_style) + 1>(b
 // INT 27h instruction.
 constexpr uint16_t int27_room = 5;
 
-FarPtr ours(void (*handler)()) { return {near_address(reinterpret_cast<const void*>(handler)), own_segment()}; }
+FarPtr ours(void (*handler)()) { return {dos::near_offset(reinterpret_cast<const void*>(handler)), own_segment()}; }
 
 }  // namespace
 
@@ -63,5 +63,5 @@ void go_resident() {
 
     resident_header.resident_segment = 0;
     resident_header.option_byte = 0;
-    dos::stay_resident(psp, static_cast<uint16_t>(sizeof(Psp) + near_address(resident_end) + int27_room), startup_entry);
+    dos::stay_resident(psp, static_cast<uint16_t>(sizeof(Psp) + dos::near_offset(resident_end) + int27_room), startup_entry);
 }

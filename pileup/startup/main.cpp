@@ -74,8 +74,8 @@ void write_resident_word(uint16_t position, uint16_t value) { far_memory::write<
 
 // Both switch words, the capture's first; interrupts are off in the caller.
 void write_resident_switches(uint16_t capture, uint16_t service) {
-    write_resident_word(near_address(&capture_switch), capture);
-    write_resident_word(near_address(&service_switch), service);
+    write_resident_word(dos::near_offset(&capture_switch), capture);
+    write_resident_word(dos::near_offset(&service_switch), service);
 }
 
 [[noreturn]] void switch_resident(const uint8_t*& p) {
@@ -84,8 +84,8 @@ void write_resident_switches(uint16_t capture, uint16_t service) {
     if (letter == 'F') {
         if (to_upper(*p).character == 'F') ++p;
         interrupts::disable();
-        write_resident_word(near_address(&key_ring.head), 0);
-        write_resident_word(near_address(&key_ring.tail), 0);
+        write_resident_word(dos::near_offset(&key_ring.head), 0);
+        write_resident_word(dos::near_offset(&key_ring.tail), 0);
         write_resident_switches(switch_word::off, switch_word::off);
         interrupts::enable();
         exit_with_message(turned_off);
@@ -104,7 +104,7 @@ void write_resident_switches(uint16_t capture, uint16_t service) {
         print_message(status_absent);
         dos::exit(status_absent_code);
     }
-    if (far_memory::read<uint16_t>(resident(), near_address(&capture_switch)) == switch_word::off)
+    if (far_memory::read<uint16_t>(resident(), dos::near_offset(&capture_switch)) == switch_word::off)
         exit_with_error(status_inactive);
     exit_with_message(status_active);
 }
@@ -112,7 +112,7 @@ void write_resident_switches(uint16_t capture, uint16_t service) {
 [[noreturn]] void final_step(bool hand_over) {
     if (hand_over) {
         interrupts::disable();
-        far_memory::copy_to(resident(), near_address(&key_ring.head), &key_ring.head, ring_block_bytes);
+        far_memory::copy_to(resident(), dos::near_offset(&key_ring.head), &key_ring.head, ring_block_bytes);
         interrupts::enable();
         exit_with_message(handed_over);
     }

@@ -196,10 +196,6 @@ TEST(ControlAbsent, WithoutPileupTheBiosAnswers) {
     EXPECT_EQ(out.bx(), signature);
 }
 
-}  // namespace
-
-namespace {
-
 // The resident stack is the file-name buffer, whose first ten bytes hold the
 // entries' own cells: every service must stay above them.
 TEST_F(Control, TheResidentStackStaysAboveItsCells) {
