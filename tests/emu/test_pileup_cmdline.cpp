@@ -319,29 +319,23 @@ struct Counter {
     static uint16_t calls(emupc::Pc& pc) { return pc.peek16(pc.scratch_segment(), count); }
 };
 
-TEST(Vectors, WithoutAnEarlierKeyboardHandlerIsBypassed) {
-    Pileup p;
-    Counter::install(p.pc, 0x09);
-    p.install("RUN");
-    p.pc.type("ab");
-    EXPECT_EQ(Counter::calls(p.pc), 0);
-    EXPECT_EQ(p.ring(), keys_of("ab"));
-    p.control(1);  // Off goes to the ROM entry as well
-    p.pc.type("c");
-    EXPECT_EQ(Counter::calls(p.pc), 0);
-    EXPECT_EQ(p.pc.bios_buffer(), keys_of("c"));
-}
-
-TEST(Vectors, WithAAnEarlierKeyboardHandlerStillSeesEveryInterrupt) {
-    Pileup p;
-    Counter::install(p.pc, 0x09);
-    p.install("A");
-    p.pc.type("ab");
-    EXPECT_EQ(Counter::calls(p.pc), 4);  // make and break of each key
-    EXPECT_EQ(p.ring(), keys_of("ab"));
-    p.control(1);
-    p.pc.type("c");
-    EXPECT_EQ(Counter::calls(p.pc), 6);
+// Without A the keystroke hook goes on to the ROM's entry, On or Off; with A
+// an earlier handler sees every make and break.
+TEST(Vectors, AnEarlierKeyboardHandlerIsReachedOnlyWithA) {
+    struct Case { const char* args; uint16_t after_ab, after_c; };
+    for (Case c : {Case{"RUN", 0, 0}, Case{"A", 4, 6}}) {
+        SCOPED_TRACE(c.args);
+        Pileup p;
+        Counter::install(p.pc, 0x09);
+        p.install(c.args);
+        p.pc.type("ab");
+        EXPECT_EQ(Counter::calls(p.pc), c.after_ab);
+        EXPECT_EQ(p.ring(), keys_of("ab"));
+        p.control(1);
+        p.pc.type("c");
+        EXPECT_EQ(Counter::calls(p.pc), c.after_c);
+        EXPECT_EQ(p.pc.bios_buffer(), keys_of("c"));
+    }
 }
 
 TEST(Vectors, TheEarlierKeyServiceIsReachedOnlyWhileOff) {
