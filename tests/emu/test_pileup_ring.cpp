@@ -242,9 +242,7 @@ TEST_F(Ring, KeystrokesKeepEveryRegisterOfTheInterruptedCode) {
     emupc::Regs in = emu_test::marked_registers();
     emupc::Regs out = p.keyboard(0x00, in);
     EXPECT_EQ(out.ax(), emupc::key_of('m'));
-    EXPECT_EQ(out.ebx, in.ebx);
-    EXPECT_EQ(out.esi, in.esi);
-    EXPECT_EQ(out.fs, in.fs);
+    emu_test::expect_registers(in, out, {.eax = 0xFFFF0000});
 }
 
 }  // namespace
