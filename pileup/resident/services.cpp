@@ -50,11 +50,17 @@ extern "C" void capture_key() {
         key_ring.flush();
         return;
     }
+    // Every key that stands in the BIOS buffer moves, oldest first: besides
+    // the one the BIOS just stored there may be keys that other software put
+    // there, and none of them may be lost while the ring has room.
     uint16_t head = bios.word<offsetof(BiosData, buffer_head)>();
-    if (head != bios.word<offsetof(BiosData, buffer_tail)>()) {
-        bios.set_word<offsetof(BiosData, buffer_tail)>(head);
+    const uint16_t tail = bios.word<offsetof(BiosData, buffer_tail)>();
+    while (head != tail) {
         key_ring.put(KeyCode(bios.word_at(head)));
+        head = static_cast<uint16_t>(head + 2);
+        if (head == bios.word<offsetof(BiosData, buffer_end)>()) head = bios.word<offsetof(BiosData, buffer_start)>();
     }
+    bios.set_word<offsetof(BiosData, buffer_head)>(head);
 }
 
 // INT 16h functions 00h to 02h from the ring (the entry hands 10h and 11h

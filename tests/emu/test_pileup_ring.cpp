@@ -101,15 +101,44 @@ TEST_F(Ring, KeyTypedUnderTheChordMovesInAtTheNextPlainInterrupt) {
     EXPECT_EQ(p.head(), 0);
 }
 
-TEST_F(Ring, OfTwoKeysInTheBiosBufferOnlyTheOlderMoves) {
-    // Software stuffs two keys; they wait until the next keyboard interrupt.
+// Keys that other software stuffs into the BIOS buffer wait there until the
+// next keyboard interrupt, which moves every one of them, oldest first, also
+// across the end of the BIOS buffer: none is lost while the ring has room.
+TEST_F(Ring, EveryKeyInTheBiosBufferMovesOldestFirst) {
+    struct Case { uint16_t head; std::vector<uint16_t> keys; };
+    const Case cases[] = {
+        {0x1E, {0x1E61, 0x3062}},
+        {0x3A, {0x1E61, 0x3062, 0x2E63}},  // 3Ah, 3Ch, then round to 1Eh
+    };
+    for (const Case& c : cases) {
+        p.pc.poke16(0x40, 0x1A, c.head);
+        uint16_t at = c.head;
+        for (uint16_t key : c.keys) {
+            p.pc.poke16(0x40, at, key);
+            at = uint16_t(at + 2 == 0x3E ? 0x1E : at + 2);
+        }
+        p.pc.poke16(0x40, 0x1C, at);
+        EXPECT_TRUE(p.ring().empty());
+        p.pc.hold(Shift::right_shift);
+        EXPECT_EQ(p.ring(), c.keys) << std::hex << c.head;
+        EXPECT_TRUE(p.pc.bios_buffer().empty());
+        p.pc.release(Shift::right_shift);
+        for (size_t i = 0; i < c.keys.size(); ++i) EXPECT_EQ(p.keyboard(0x00).ax(), c.keys[i]);
+    }
+}
+
+// With room for one more key, the oldest stuffed key takes it and the
+// others are dropped, as a full ring drops a typed key.
+TEST_F(Ring, StuffedKeysBeyondTheRingsRoomAreDropped) {
+    std::vector<uint16_t> fill(510, 0x1E61);
+    p.append(fill);
     const uint16_t head = p.pc.peek16(0x40, 0x1A);
-    p.pc.poke16(0x40, head, 0x1E61);
-    p.pc.poke16(0x40, uint16_t(head + 2), 0x3062);
+    p.pc.poke16(0x40, head, 0x3062);
+    p.pc.poke16(0x40, uint16_t(head + 2), 0x2E63);
     p.pc.poke16(0x40, 0x1C, uint16_t(head + 4));
-    EXPECT_TRUE(p.ring().empty());
     p.pc.hold(Shift::right_shift);
-    EXPECT_EQ(p.ring(), std::vector<uint16_t>{0x1E61});
+    EXPECT_EQ(p.ring().size(), 511u);
+    EXPECT_EQ(p.ring().back(), 0x3062);
     EXPECT_TRUE(p.pc.bios_buffer().empty());
     p.pc.release(Shift::right_shift);
 }
