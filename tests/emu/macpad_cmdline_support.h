@@ -60,19 +60,8 @@ struct Resident {
     friend bool operator==(const Resident&, const Resident&) = default;
 };
 
-struct Macpad {
-    emupc::Pc pc;
-
-    explicit Macpad(emupc::Config config = {}) : pc(config) {}
-
-    emupc::RunResult run(std::string_view args) { return pc.run(macpad, args); }
-
-    // 0 when no copy answers.
-    uint16_t segment() {
-        auto out = pc.call_interrupt(0x11, emu_test::service_call(macpad_signature, 0));
-        EXPECT_TRUE(out);
-        return out ? out->cx() : 0;
-    }
+struct Macpad : emu_test::ProgramMachine {
+    explicit Macpad(emupc::Config config = {}) : ProgramMachine(macpad, macpad_signature, config) {}
 
     void install(std::string_view args = "RUN") {
         auto r = run(args);

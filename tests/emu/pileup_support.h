@@ -55,18 +55,8 @@ inline emupc::Regs control_registers(uint8_t dl, emupc::Regs in = emu_test::mark
     return in;
 }
 
-struct Pileup {
-    emupc::Pc pc;
-
-    explicit Pileup(emupc::Config config = {}) : pc(config) {}
-
-    emupc::RunResult run(std::string_view args) { return pc.run(pileup, args); }
-
-    uint16_t segment() {
-        auto out = pc.call_interrupt(0x11, emu_test::service_call(signature, 0));
-        EXPECT_TRUE(out);
-        return out ? out->cx() : 0;
-    }
+struct Pileup : emu_test::ProgramMachine {
+    explicit Pileup(emupc::Config config = {}) : ProgramMachine(pileup, signature, config) {}
 
     emupc::RunResult install(std::string_view args = "RUN") {
         auto r = run(args);

@@ -12,6 +12,8 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace emu_test {
 
@@ -96,5 +98,28 @@ inline emupc::Regs service_call(uint16_t signature, uint8_t function) {
     r.edx = function;
     return r;
 }
+
+// A machine for one of the programs: runs it, and finds its resident copy
+// through the presence call.
+class ProgramMachine {
+public:
+    emupc::Pc pc;
+
+    ProgramMachine(std::filesystem::path exe, uint16_t signature, emupc::Config config)
+        : pc(config), exe_(std::move(exe)), signature_(signature) {}
+
+    emupc::RunResult run(std::string_view args) { return pc.run(exe_, args); }
+
+    // The resident copy's segment; 0 when no copy answers.
+    uint16_t segment() {
+        auto out = pc.call_interrupt(0x11, service_call(signature_, 0));
+        EXPECT_TRUE(out);
+        return out ? out->cx() : 0;
+    }
+
+private:
+    std::filesystem::path exe_;
+    uint16_t signature_;
+};
 
 }  // namespace emu_test
