@@ -7,14 +7,16 @@
 
 #include "common/key_code.h"
 #include "macpad/resident/macro_table.h"
+#include "platform/bios_data.h"
 
 inline constexpr KeyCode default_hot_key{0x3200};  // Alt-M
 
-// Activation lock values, each the lock that must be on alone. The K option
-// chooses Scroll Lock or Caps Lock; Num Lock is only the default.
-inline constexpr uint8_t lock_scroll = 0x10;
-inline constexpr uint8_t lock_num = 0x20;
-inline constexpr uint8_t lock_caps = 0x40;
+// Activation lock values, each the shift-flags bit of the lock that must be
+// on alone. The K option chooses Scroll Lock or Caps Lock; Num Lock is only
+// the default.
+inline constexpr uint8_t lock_scroll = shift_flag::scroll_lock;
+inline constexpr uint8_t lock_num = shift_flag::num_lock;
+inline constexpr uint8_t lock_caps = shift_flag::caps_lock;
 inline constexpr uint8_t default_activation_lock = lock_num;
 
 extern KeyCode hot_key;
