@@ -28,6 +28,17 @@ static_assert(offsetof(ResidentHeader, head_position) == 16);
 static_assert(offsetof(ResidentHeader, service_switch_position) == 22);
 static_assert(sizeof(ResidentHeader) == 24);
 
+// MACPAD's header runs on by one word: the position of the INT 16h vector
+// through which its key-read interception reads keys. PILEUP answers every
+// read from its ring, so in front of MACPAD it would hide every key from it;
+// going resident later, it puts its keyboard service into that cell instead,
+// below the interception. PILEUP's header has no such word: it stays short.
+struct MacpadHeader {
+    ResidentHeader common;
+    uint16_t previous_int16_position;
+};
+static_assert(offsetof(MacpadHeader, previous_int16_position) == 24);
+
 // Lies at offset 0 of the program's own segment (defined in assembly, since
 // its first three bytes are the jump to the start-up code).
 extern "C" ResidentHeader resident_header;

@@ -88,12 +88,8 @@ static_assert(vector_offset(0x09) == 0x24 && vector_offset(0x16) == 0x58);
 // The vector table read and written in place, for hooks that must change
 // together while interrupts are off.
 namespace vector_table {
-inline FarPtr read(uint8_t interrupt) {
-    return {far_memory::read<uint16_t>(vector_table_segment, vector_offset(interrupt)),
-            Segment(far_memory::read<uint16_t>(vector_table_segment, uint16_t(vector_offset(interrupt) + 2)))};
-}
+inline FarPtr read(uint8_t interrupt) { return far_memory::read_far_ptr(vector_table_segment, vector_offset(interrupt)); }
 inline void write(uint8_t interrupt, FarPtr handler) {
-    far_memory::write<uint16_t>(vector_table_segment, vector_offset(interrupt), handler.offset);
-    far_memory::write<uint16_t>(vector_table_segment, uint16_t(vector_offset(interrupt) + 2), handler.segment.value);
+    far_memory::write_far_ptr(vector_table_segment, vector_offset(interrupt), handler);
 }
 }  // namespace vector_table

@@ -58,6 +58,16 @@ inline void write(Segment s, uint16_t offset, T value) {
     }
 }
 
+// A far pointer kept in another segment (a vector in the table, a saved
+// vector in a resident copy): offset word, then segment word.
+inline FarPtr read_far_ptr(Segment s, uint16_t offset) {
+    return {read<uint16_t>(s, offset), Segment(read<uint16_t>(s, uint16_t(offset + 2)))};
+}
+inline void write_far_ptr(Segment s, uint16_t offset, FarPtr p) {
+    write<uint16_t>(s, offset, p.offset);
+    write<uint16_t>(s, uint16_t(offset + 2), p.segment.value);
+}
+
 // Copies between our own segment (DS) and another one.
 void copy_to(Segment s, uint16_t to, const void* from, uint16_t bytes);
 void copy_from(void* to, Segment s, uint16_t from, uint16_t bytes);

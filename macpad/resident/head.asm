@@ -2,7 +2,7 @@
         bits 16
         section .head progbits alloc exec
         global resident_header
-        extern startup_entry, file_name_buffer, identification_text
+        extern startup_entry, file_name_buffer, identification_text, previous_int16
 
 resident_header:
         jmp near startup_entry  ; 0: resident segment word and option byte once started
@@ -13,3 +13,4 @@ resident_header:
         dw identification_text  ; 12
         dw startup_entry        ; 14
         dw 0, 0, 0, 0           ; 16 to 22: not used by MACPAD
+        dw previous_int16       ; 24: the vector the key-read interception reads through
