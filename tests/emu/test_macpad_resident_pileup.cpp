@@ -1,32 +1,83 @@
-// MACPAD with PILEUP resident in front of the BIOS (PILEUP installed first):
-// the macros go into PILEUP's key ring while it is On, into the BIOS buffer
-// while it is Off.
+// MACPAD with PILEUP resident, installed in either order: PILEUP's keyboard
+// service always ends up behind MACPAD's interception, so the macros go
+// into PILEUP's key ring while it is On, into the BIOS buffer while it is
+// Off, and the menu and learning work as without PILEUP.
 #include "tests/emu/macpad_resident_support.h"
+#include "tests/emu/pileup_support.h"
 
 #include <iostream>
 
 using namespace macpad_resident_test;
 using emupc::Ending;
 using emupc::Lock;
+using pileup_test::pileup;
 
 namespace {
 
-const std::filesystem::path pileup = macpad_test::dos_folder / "PILEUP.EXE";
+enum class Order { pileup_first, macpad_first };
+const char* name_of(Order order) { return order == Order::pileup_first ? "PileupFirst" : "MacpadFirst"; }
+void PrintTo(Order order, std::ostream* os) { *os << name_of(order); }
+
+const std::string install_macpad_later = "MACPAD.EXE must be installed after PILEUP.EXE for its macros to work.\r\n";
 
 struct Both : Resident {
-    Both() {
+    const uint32_t bios_int16 = int16_vector();  // before either program
+    std::string pileup_said;                     // PILEUP's installation output
+
+    explicit Both(Order order) {
+        if (order == Order::macpad_first) install();
+        install_pileup();
+        if (order == Order::pileup_first) install();
+    }
+    // MACPAD first, then another program's pass-through hook on INT 16h,
+    // then PILEUP.
+    struct HookedAboveMacpad {};
+    explicit Both(HookedAboveMacpad) {
+        install();
+        hook_int16_above();
+        install_pileup();
+    }
+
+    void install_pileup() {
         auto r = pc.run(pileup, "RUN");
         EXPECT_EQ(r.ending, Ending::stayed_resident) << r.stdout_text << r.fault;
-        install();
+        pileup_said = r.stdout_text;
     }
     void pileup_command(const char* args) {
         auto r = pc.run(pileup, args);
         EXPECT_EQ(r.ending, Ending::exited) << r.stdout_text << r.fault;
     }
+    uint16_t pileup_segment() {
+        auto out = pc.call_interrupt(0x11, emu_test::service_call(macpad_test::pileup_signature, 0));
+        EXPECT_TRUE(out);
+        return out ? out->cx() : 0;
+    }
+    uint32_t int16_vector() { return uint32_t(pc.peek16(0, 0x5A)) << 16 | pc.peek16(0, 0x58); }
+
+    // A far jump to the vector as it stands, at the start of the scratch
+    // area, made the INT 16h vector.
+    void hook_int16_above() {
+        const uint16_t s = pc.scratch_segment();
+        const uint32_t previous = int16_vector();
+        pc.poke8(s, 0, 0xEA);
+        pc.poke16(s, 1, uint16_t(previous));
+        pc.poke16(s, 3, uint16_t(previous >> 16));
+        pc.poke16(0, 0x58, 0);
+        pc.poke16(0, 0x5A, s);
+    }
 };
 
-TEST(MacpadWithPileup, LearnsAndPlaysThroughTheRing) {
-    Both m;
+uint32_t far_at(emupc::Pc& pc, uint16_t segment, uint16_t offset) {
+    return uint32_t(pc.peek16(segment, uint16_t(offset + 2))) << 16 | pc.peek16(segment, offset);
+}
+
+class MacpadWithPileup : public testing::TestWithParam<Order> {};
+
+INSTANTIATE_TEST_SUITE_P(EitherOrder, MacpadWithPileup, testing::Values(Order::pileup_first, Order::macpad_first),
+                         [](const testing::TestParamInfo<Order>& info) { return name_of(info.param); });
+
+TEST_P(MacpadWithPileup, LearnsAndPlaysThroughTheRing) {
+    Both m(GetParam());
     m.learn(key::F5, {k('d'), k('i'), k('r')});
     m.lock(Lock::num);
     m.type({key::F5});
@@ -37,8 +88,8 @@ TEST(MacpadWithPileup, LearnsAndPlaysThroughTheRing) {
     EXPECT_EQ(m.read(3), (std::vector<uint16_t>{k('d'), k('i'), k('r')}));
 }
 
-TEST(MacpadWithPileup, WhilePileupIsOffTheBiosBufferTakesTheMacro) {
-    Both m;
+TEST_P(MacpadWithPileup, WhilePileupIsOffTheBiosBufferTakesTheMacro) {
+    Both m(GetParam());
     m.learn(key::F5, {k('d'), k('i'), k('r')});
     m.pileup_command("OFF");
     m.lock(Lock::num);
@@ -53,8 +104,8 @@ TEST(MacpadWithPileup, WhilePileupIsOffTheBiosBufferTakesTheMacro) {
 
 // Keys already in the ring come first; the pass-through count covers the
 // next reads only, so the last macro key is tested again (and plays).
-TEST(MacpadWithPileup, KeysWaitingInTheRingComeFirst) {
-    Both m;
+TEST_P(MacpadWithPileup, KeysWaitingInTheRingComeFirst) {
+    Both m(GetParam());
     m.add_macro(key::F5, {k('a'), F6});
     m.add_macro(F6, {k('z')});
     m.lock(Lock::num);
@@ -64,8 +115,8 @@ TEST(MacpadWithPileup, KeysWaitingInTheRingComeFirst) {
 
 // A ring with room for one key takes the macro's first key only: the rest
 // is lost, and the pass-through count is 1.
-TEST(MacpadWithPileup, AFullRingTakesWhatFits) {
-    Both m;
+TEST_P(MacpadWithPileup, AFullRingTakesWhatFits) {
+    Both m(GetParam());
     m.add_macro(key::F5, {k('a'), k('b'), k('c')});
     m.lock(Lock::num);
     m.type({key::F5});
@@ -85,8 +136,8 @@ TEST(MacpadWithPileup, AFullRingTakesWhatFits) {
     EXPECT_EQ(m.read(1), std::vector<uint16_t>{k('q')}) << "b and c are lost";
 }
 
-TEST(MacpadWithPileup, TheMenuAndItsKeysPassThroughPileup) {
-    Both m;
+TEST_P(MacpadWithPileup, TheMenuAndItsKeysPassThroughPileup) {
+    Both m(GetParam());
     m.type({alt_m, key::F5, k('a'), alt_m, F6, k('b'), ctrl_2, key::enter});
     EXPECT_EQ(m.read(3), (std::vector<uint16_t>{k('a'), k('b'), key::enter}));
     EXPECT_EQ(m.triggers(), (std::vector<uint16_t>{key::F5, F6}));
@@ -99,9 +150,8 @@ TEST(MacpadWithPileup, TheMenuAndItsKeysPassThroughPileup) {
     EXPECT_EQ(m.beeps(), 0);
 }
 
-// PILEUP serves function 00h only (10h returns at once while it is On).
-TEST(MacpadWithPileup, ReadsKeepEveryRegisterButAx) {
-    Both m;
+TEST_P(MacpadWithPileup, ReadsKeepEveryRegisterButAx) {
+    Both m(GetParam());
     m.add_macro(key::F5, {k('a'), k('b')});
     m.lock(Lock::num);
     m.type({key::F5});
@@ -115,8 +165,8 @@ TEST(MacpadWithPileup, ReadsKeepEveryRegisterButAx) {
 
 // The resident stack with PILEUP's keyboard service in the chain: the
 // deepest use, a beep inside a key read of the menu.
-TEST(MacpadWithPileup, ResidentStackDepth) {
-    Both m;
+TEST_P(MacpadWithPileup, ResidentStackDepth) {
+    Both m(GetParam());
     const uint16_t s = m.segment();
     const uint16_t bottom = macpad_test::symbol("resident_stack"), top = macpad_test::symbol("resident_stack_top");
     m.pc.poke(s, bottom, std::string(top - bottom, '\xA5'));
@@ -131,14 +181,59 @@ TEST(MacpadWithPileup, ResidentStackDepth) {
     EXPECT_LT(used + 128, stack.size());
 }
 
-TEST(MacpadWithPileup, EachAnswersItsOwnPresenceCall) {
-    Both m;
+TEST_P(MacpadWithPileup, EachAnswersItsOwnPresenceCall) {
+    Both m(GetParam());
     for (uint16_t signature : {macpad_test::pileup_signature, macpad_test::macpad_signature}) {
         auto out = m.pc.call_interrupt(0x11, emu_test::service_call(signature, 0));
         ASSERT_TRUE(out);
         EXPECT_NE(out->cx(), 0);
         EXPECT_EQ(out->bx(), 4);
         EXPECT_EQ(m.pc.peek16(out->cx(), 4), 0) << "CX:BX is the version word";
+    }
+}
+
+// The chain as either order leaves it: programs reach MACPAD's
+// interception, MACPAD reads through PILEUP's keyboard service, and PILEUP
+// (while Off) passes on to the handler that was there before both.
+TEST_P(MacpadWithPileup, PileupsServiceLiesBehindMacpad) {
+    Both m(GetParam());
+    const uint16_t macpad = m.segment(), pileup = m.pileup_segment();
+    EXPECT_EQ(m.int16_vector(), uint32_t(macpad) << 16 | macpad_test::symbol("macpad_int16_entry"));
+    EXPECT_EQ(far_at(m.pc, macpad, macpad_test::symbol("previous_int16")),
+              uint32_t(pileup) << 16 | pileup_test::symbol("keyboard_service"));
+    EXPECT_EQ(far_at(m.pc, pileup, pileup_test::symbol("previous_int16")), m.bios_int16);
+    EXPECT_EQ(m.pileup_said.find(install_macpad_later), std::string::npos) << m.pileup_said;
+}
+
+// Another program hooked INT 16h after MACPAD: PILEUP cannot get behind
+// MACPAD, so it goes in front of the chain and says in one line why the
+// macros stop while it is On. Everything else works.
+TEST(MacpadWithPileupAndAnotherHook, PileupSaysMacpadMustComeAfterItAndWorksOn) {
+    Both m(Both::HookedAboveMacpad{});
+    EXPECT_TRUE(m.pileup_said.ends_with("\r\n\r\n" + install_macpad_later)) << m.pileup_said;
+    EXPECT_EQ(m.pileup_said.find(install_macpad_later), m.pileup_said.size() - install_macpad_later.size());
+    const uint16_t pileup = m.pileup_segment();
+    EXPECT_EQ(m.int16_vector(), uint32_t(pileup) << 16 | pileup_test::symbol("keyboard_service"));
+    EXPECT_EQ(far_at(m.pc, pileup, pileup_test::symbol("previous_int16")), uint32_t(m.pc.scratch_segment()) << 16);
+
+    m.add_macro(key::F5, {k('a'), k('b')});
+    m.lock(Lock::num);
+    m.type({key::F5, k('x')});
+    EXPECT_TRUE(m.pc.bios_buffer().empty()) << "both keys wait in PILEUP's ring";
+    EXPECT_EQ(m.read(2), (std::vector<uint16_t>{key::F5, k('x')})) << "MACPAD sees no key while PILEUP is On";
+
+    m.pileup_command("OFF");
+    m.type({key::F5});
+    EXPECT_EQ(m.read(2), (std::vector<uint16_t>{k('a'), k('b')}));
+    m.pileup_command("ON");
+    m.type({key::F5});
+    EXPECT_EQ(m.read(1), std::vector<uint16_t>{key::F5});
+
+    for (uint16_t signature : {macpad_test::pileup_signature, macpad_test::macpad_signature}) {
+        auto out = m.pc.call_interrupt(0x11, emu_test::service_call(signature, 0));
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->bx(), 4);
+        EXPECT_EQ(m.pc.peek16(out->cx(), 4), 0);
     }
 }
 
