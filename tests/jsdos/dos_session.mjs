@@ -124,6 +124,18 @@ export function errorlevelLines(command, file) {
   return lines;
 }
 
+// The text of file `name` once `done` accepts it (or as it is at the deadline).
+export async function waitForText(dos, name, done, timeoutMs = 30000) {
+  const deadline = Date.now() + timeoutMs;
+  let got = "";
+  while (Date.now() < deadline) {
+    got = (await dos.waitForFile(name, timeoutMs)).toString("latin1");
+    if (done(got)) return got;
+    await sleep(200);
+  }
+  return got;
+}
+
 export const dosOutputDir = process.env.DOS_OUTPUT_DIR;
 
 // Runs the autoexec lines to their end in a session of its own process and

@@ -7,22 +7,11 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { DosSession, Key, dosOutputDir } from "./dos_session.mjs";
+import { DosSession, Key, dosOutputDir, waitForText } from "./dos_session.mjs";
 
 const macpad = fs.readFileSync(path.join(dosOutputDir, "MACPAD.EXE"));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The file's text once `done` accepts it (or as it is at the deadline).
-async function waitForText(dos, name, done, timeoutMs = 30000) {
-  const deadline = Date.now() + timeoutMs;
-  let got = "";
-  while (Date.now() < deadline) {
-    got = (await dos.waitForFile(name, timeoutMs)).toString("latin1");
-    if (done(got)) return got;
-    await sleep(200);
-  }
-  return got;
-}
 const is = (text) => (got) => got === text;
 
 test("a macro learned through the menu plays into a program with Num Lock on", async () => {
