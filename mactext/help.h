@@ -22,7 +22,7 @@ inline constexpr box::Layout<rows, width> layout{
         "<f5> = dir<sp>/w<nt>           F5 types \"dir /w\" and Enter.",
         "Blanks only serve the eye, so a blank is <sp>, and a \"<\" is <<.  A key",
         "without a name is its code in four hex digits: <1E61> is the a key as",
-        "MACPAD learns it (scan code 1E, character 61), a plain a is <0061>.",
+        "MACPAD learns it (scan code 1E, character 61); a plain a has scan 0.",
         "  Errors give the line and column; then no file is written.",
         "",
         "",
