@@ -81,6 +81,8 @@ class Reader {
 public:
     Reader(const uint8_t* text, uint16_t length) : p_(text), end_(text), line_start_(text) {
         while (end_ != text + length && *end_ != ctrl_z) ++end_;
+        // Editors on other systems may put a byte order mark in front.
+        if (end_ - p_ >= 3 && p_[0] == 0xEF && p_[1] == 0xBB && p_[2] == 0xBF) line_start_ = p_ += 3;
     }
 
     uint16_t line() const { return line_; }

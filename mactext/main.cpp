@@ -57,6 +57,8 @@ struct DosIo {
     }
     void remove(const char* name) { dos::remove(name); }
     bool write_output(const void* bytes, uint16_t count) {
+        // A write of no bytes would cut a redirected file at its position.
+        if (count == 0) return true;
         const DosResult written = dos::write(standard_output, bytes, count);
         return written.ok && written.value == count;
     }

@@ -212,6 +212,7 @@ TEST(MacroText, Making) {
         {"an empty macro, a zero trigger", "<0000> =\r\n<f10>=", {{0x0000, {}}, {0x4400, {}}}},
         {"a whole body", "<f3> = 123456789abcdef", {{0x3D00, {'1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'}}}},
         {"one word, two names", "<^m> = <nt>", {{0x000D, {0x000D}}}},
+        {"a byte order mark in front", "\xEF\xBB\xBF<f1> = a", {{0x3B00, {'a'}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -271,6 +272,8 @@ TEST(MacroText, Errors) {
         uint16_t line, column;
     } cases[] = {
         {"\x01 = a", E::control_character, 1, 1},
+        {"\xEF\xBB\xBF\x01", E::control_character, 1, 1},
+        {"\xEF\xBB = a", E::no_equals_sign, 1, 2},
         {"a = \x7F", E::control_character, 1, 5},
         {"a = b\r\n\0"s, E::control_character, 2, 1},
         {"a = <up", E::unclosed_name, 1, 5},
