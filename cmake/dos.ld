@@ -6,10 +6,15 @@
    the resident header, then everything compiled from a resident/ folder,
    then the start-up part, which DOS gets back when the program goes
    resident. A program whose resident part needs a finer order names its
-   pieces in input sections .resident.0 to .resident.9. */
+   pieces in input sections .resident.0 to .resident.9.
+
+   DOS enters the program at its start-up entry. A resident program begins
+   with its header, whose first instruction jumps there; a transient one
+   (MACTEXT) has neither header nor resident part, and the start-up entry
+   is its first byte. */
 
 OUTPUT_FORMAT(binary)
-ENTRY(resident_header)
+ENTRY(startup_entry)
 
 STACK_BYTES = DEFINED(STACK_BYTES) ? STACK_BYTES : 2048;
 
@@ -27,7 +32,7 @@ SECTIONS
         SHORT(0)                                  /* SS, relative to the image */
         SHORT(stack_top)                          /* SP */
         SHORT(0)                                  /* checksum */
-        SHORT(resident_header)                    /* IP: the jump at offset 0 */
+        SHORT(startup_entry)                      /* IP */
         SHORT(0)                                  /* CS, relative to the image */
         SHORT(0x1C)                               /* relocation table offset */
         SHORT(0)                                  /* overlay */

@@ -14,7 +14,7 @@ const char* file_error_message(Program program, uint16_t dos_error) {
         case dos_error::file_not_found: return not_found;
         case dos_error::path_not_found: return no_path;
         case dos_error::no_handle_left: return no_handle;
-        case dos_error::access_denied: return program == Program::macpad ? denied_read_write : denied_read;
+        case dos_error::access_denied: return program == Program::pileup ? denied_read : denied_read_write;
         default: return unknown;
     }
 }

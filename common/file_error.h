@@ -2,7 +2,9 @@
 #pragma once
 #include <stdint.h>
 
-enum class Program : uint8_t { macpad, pileup };
+// PILEUP only reads files and says so when access is denied; MACPAD and
+// MACTEXT read and write them.
+enum class Program : uint8_t { macpad, pileup, mactext };
 
 // The DOS error codes that the messages tell apart.
 namespace dos_error {

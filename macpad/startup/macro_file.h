@@ -15,9 +15,6 @@ inline constexpr uint16_t macro_file_read_size = macro_file_max_size + 1;
 inline constexpr uint16_t load_area_size = macro_file_max_size + 2;
 
 namespace save_message {
-inline constexpr char file_exists[] =
-    "This file exists.  Do you want to save by overwriting this?\r\n"
-    "Type \"Y\" or \"y\" to overwrite.  \"N\" or \"n\" to abort.\r\n$";
 inline constexpr char disk_full[] = "Not enough space on diskette.  Please use another.\r\n$";
 inline constexpr char saved[] = "The macros in memory resident MACPAD.EXE are saved.\r\n$";
 }  // namespace save_message

@@ -1,6 +1,7 @@
 #include "macpad/startup/macro_file_io.h"
 
 #include "common/console.h"
+#include "common/overwrite_question.h"
 #include "macpad/resident/screen.h"
 #include "macpad/resident/settings.h"
 #include "macpad/startup/install.h"
@@ -10,16 +11,6 @@
 
 namespace {
 
-// Answered with Y or N; every other character is ignored without asking again.
-void confirm_overwrite() {
-    print_message(save_message::file_exists);
-    for (;;) {
-        const uint8_t answer = read_character();
-        if (answer == 'N') exit_success();
-        if (answer == 'Y') return;
-    }
-}
-
 DosResult succeeded(DosResult result) {
     if (!result.ok) report_file_error(result.value);
     return result;
@@ -28,11 +19,7 @@ DosResult succeeded(DosResult result) {
 }  // namespace
 
 void save_macros(Segment resident, const char* name) {
-    const DosResult existing = dos::open(name, dos::OpenMode::write);
-    if (existing.ok) {
-        dos::close(existing.value);
-        confirm_overwrite();
-    }
+    ask_before_overwriting(name, read_character);
     const uint16_t handle = succeeded(dos::create(name)).value;
     // The table is read only now, after the question's key reads, which are
     // the only calls that could run the resident copy's code.

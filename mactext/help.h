@@ -1,0 +1,37 @@
+// MACTEXT's help screen: a box like those of MACPAD and PILEUP, printed
+// through DOS so that it can be redirected, ending with a line break.
+#pragma once
+#include "common/text_box.h"
+
+namespace mactext_help {
+
+inline constexpr size_t rows = 19, width = 74;
+
+inline constexpr box::Layout<rows, width> layout{
+    {box::top_left, box::top_right, "MACTEXT help list", true},
+    {
+        "  Turns MACPAD.EXE macro files into text that any editor can change,",
+        "and such text back into macro files.",
+        "MACTEXT file.MAC<ntr>          lists the macros of file.MAC as text.",
+        "MACTEXT file.MAC >file.TXT<ntr>  keeps that text in the file file.TXT.",
+        "MACTEXT file.TXT file.MAC<ntr> makes file.MAC from the text in file.TXT",
+        "                               (it asks before overwriting file.MAC).",
+        "  One line per macro: the trigger key, \"=\", then up to 15 keys, named",
+        "as in PILEUP.EXE key scripts:",
+        "<&a> = Dear<sp>Sir,<nt>        Alt-A types \"Dear Sir,\" and Enter.",
+        "<f5> = dir<sp>/w<nt>           F5 types \"dir /w\" and Enter.",
+        "Blanks only serve the eye, so a blank is <sp>, and a \"<\" is <<.  A key",
+        "without a name is its code in four hex digits: <1E61> is the a key as",
+        "MACPAD learns it (scan code 1E, character 61); a plain a has scan 0.",
+        "  Errors give the line and column; then no file is written.",
+        "",
+        "",
+        "                      Please read the accompanying document for detail.",
+    },
+    {box::bottom_left, box::bottom_right, "v. 1.0", false, "\xB9 the MACPAD and PILEUP team \xCC"},
+};
+
+inline constexpr box::Style style{"\r\n", "\r\n$"};
+inline constexpr auto text = box::make<rows, width, box::size<rows, width>(style) + 1>(layout, style);
+
+}  // namespace mactext_help

@@ -1,0 +1,76 @@
+// Macro files as text, one line per macro: the trigger, "=", then the keys
+// of its macro, every key written as PILEUP's key scripts write it.
+//
+//     <&a> = Dear<sp>Sir,<nt>
+//     <f5> = dir<sp>/w<nt>
+//     <1E61> = <3062><2E63>
+//
+// A key is a plain character (scan code 0) or a name in angle brackets;
+// every other word is its four hex digits in angle brackets, as "<1E61>",
+// the a key as the BIOS reads it (scan code 1Eh, character 61h). "<<" is
+// the character '<'. Blanks and tabs between keys only serve the eye: a blank
+// is "<sp>". Lines end with CR LF (LF or CR alone will do); a Ctrl-Z ends
+// the text, as DOS editors leave one behind.
+//
+// The macro file's reserved block goes on a line of its own, "<reserved> ="
+// and its bytes in hex pairs up to the last one that is not zero; the
+// listing writes the line only when the block is not the one a new table
+// holds, and a text without it gets that block. So a listing made again
+// gives the very bytes of the file that MACPAD wrote.
+//
+// Nothing here touches DOS or the host: reading, writing and messages are
+// the callers'.
+#pragma once
+#include <stdint.h>
+
+#include "macpad/resident/macro_table.h"
+
+inline constexpr uint16_t macro_text_max_bytes = 32000;
+// One byte more than is allowed, so that a read that gets it all shows the
+// file is too long.
+inline constexpr uint16_t macro_text_read_count = macro_text_max_bytes + 1;
+inline constexpr char macro_text_too_long[] = "This file is more than 32,000 bytes long.\r\n$";
+
+// The longest key as text: "<1E61>", "<^f10>".
+inline constexpr uint16_t key_text_max_bytes = 6;
+inline constexpr uint16_t macro_line_max_bytes = key_text_max_bytes + 3 + macro_body_keys * key_text_max_bytes + 2;
+inline constexpr uint16_t reserved_line_max_bytes = 12 + 3 * sizeof(MacroTableHead::reserved) + 2;
+inline constexpr uint16_t macro_listing_max_bytes = reserved_line_max_bytes + macro_slots * macro_line_max_bytes;
+static_assert(macro_listing_max_bytes <= macro_text_max_bytes, "a listing can be made again");
+
+// Writes the text of the table as a load leaves it (the macros in use, up to
+// 128) into `text`, which has room for macro_listing_max_bytes; gives its
+// length.
+uint16_t list_macros(const MacroTable& table, char* text);
+
+enum class MacroTextError : uint8_t {
+    none,
+    control_character,
+    unclosed_name,
+    unknown_name,
+    no_equals_sign,
+    zero_key,
+    too_many_keys,
+    too_many_macros,
+    trigger_twice,
+    reserved_twice,
+    bad_reserved,
+};
+
+struct MacroTextResult {
+    MacroTextError error;
+    uint16_t line, column;  // from 1, where the error was found
+    constexpr bool ok() const { return error == MacroTextError::none; }
+};
+
+// Makes `table` from the text[0 .. length): a new table, the text's macros
+// in its order. After an error the table is half made and must not be
+// written.
+MacroTextResult make_macros(const uint8_t* text, uint16_t length, MacroTable& table);
+
+// "Line 3, column 7: Unknown key name.\r\n$" for an error.
+inline constexpr uint16_t macro_text_message_bytes = 128;
+void macro_text_message(const MacroTextResult& result, char* message);
+
+// "Macros in the new file: 12\r\n$".
+void made_message(uint8_t count, char* message);

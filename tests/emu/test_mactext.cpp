@@ -1,0 +1,207 @@
+// MACTEXT.EXE in the emulated PC: its help screen, macro files listed as
+// text and made from text, the round trip through MACPAD's own save and
+// load, the question before overwriting, and every error with its exit code.
+#include "mactext/help.h"
+#include "tests/emu/macpad_resident_support.h"
+
+using namespace macpad_resident_test;
+using macpad_test::file_of, macpad_test::put_word;
+using emupc::Ending;
+
+namespace {
+
+const std::filesystem::path mactext = emu_test::dos_folder / "MACTEXT.EXE";
+
+const std::string question =
+    "This file exists.  Do you want to save by overwriting this?\r\n"
+    "Type \"Y\" or \"y\" to overwrite.  \"N\" or \"n\" to abort.\r\n";
+const std::string disk_full = "Not enough space on diskette.  Please use another.\r\n";
+
+// A macro file as MACPAD saves it: the fresh head, then the bodies.
+struct Macro {
+    uint16_t trigger;
+    std::vector<uint16_t> keys;
+};
+std::string macro_file(const std::vector<Macro>& macros) {
+    std::string f = file_of(320 + 30 * macros.size(), uint16_t(macros.size()));
+    for (size_t slot = 0; slot < macros.size(); ++slot) {
+        put_word(f, 64 + 2 * slot, macros[slot].trigger);
+        for (size_t i = 0; i < macros[slot].keys.size(); ++i) put_word(f, 320 + 30 * slot + 2 * i, macros[slot].keys[i]);
+    }
+    return f;
+}
+
+struct Machine {
+    emupc::Pc pc;
+    emupc::RunResult run(std::string_view args) { return pc.run(mactext, args); }
+    emupc::Files& files() { return pc.files(); }
+};
+
+TEST(Mactext, HelpScreenWithAnEmptyLineOrSlashQuestionMark) {
+    const std::string help(mactext_help::text.bytes, mactext_help::text.size - 1);
+    for (const char* args : {"", "   ", "/?"}) {
+        SCOPED_TRACE(args);
+        Machine m;
+        const auto r = m.run(args);
+        EXPECT_EQ(r.ending, Ending::exited) << r.fault;
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.stdout_text, help);
+    }
+}
+
+TEST(Mactext, ListsAMacroFileOnStandardOutput) {
+    Machine m;
+    m.files().write("KEYS.MAC", macro_file({{0x3B00, {0x1E61, 0x3062}}, {0x1E00, {'H', 'i', ' ', '<', 0x000D}}, {0x4400, {}}}));
+    const auto r = m.run("KEYS.MAC");
+    EXPECT_EQ(r.ending, Ending::exited) << r.fault;
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.stdout_text, "<f1> = <1E61><3062>\r\n<&a> = Hi<sp><lt><nt>\r\n<f10> =\r\n");
+}
+
+TEST(Mactext, MakesAMacroFileFromText) {
+    Machine m;
+    m.files().write("KEYS.TXT", "<f1> = <1E61>dir<sp><<<nt>\r\n"
+                                "\r\n"
+                                "  <^f10>\t=\r\n\x1A");
+    const auto r = m.run("KEYS.TXT KEYS.MAC");
+    EXPECT_EQ(r.ending, Ending::exited) << r.fault;
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.stdout_text, "Macros in the new file: 2\r\n");
+    EXPECT_EQ(m.files().read("KEYS.MAC"),
+              macro_file({{0x3B00, {0x1E61, 'd', 'i', 'r', ' ', '<', 0x000D}}, {0x6700, {}}}));
+}
+
+TEST(Mactext, MacrosLearnedInMacpadsMenuComeBackByteForByte) {
+    Resident m;
+    m.install();
+    m.learn(key::F5, {k('d'), k('i'), k('r'), key::enter});
+    m.learn(k('q'), {key::pad_up, k('<'), k(' ')});
+    m.learn(0x1E00, {});
+    ASSERT_EQ(m.run("SLEARNED.MAC").exit_code, 0);
+    const auto saved = m.pc.files().read("LEARNED.MAC");
+    ASSERT_TRUE(saved);
+
+    auto r = m.pc.run(mactext, "LEARNED.MAC");
+    ASSERT_EQ(r.exit_code, 0);
+    const std::string text = r.stdout_text;
+    EXPECT_EQ(text, "<f5> = <2064><1769><1372><1C0D>\r\n"
+                    "<1071> = <up><333C><3920>\r\n"
+                    "<&a> =\r\n");
+    m.pc.files().write("LEARNED.TXT", text);
+    r = m.pc.run(mactext, "LEARNED.TXT AGAIN.MAC");
+    ASSERT_EQ(r.exit_code, 0);
+    EXPECT_EQ(m.pc.files().read("AGAIN.MAC"), saved);
+    r = m.pc.run(mactext, "AGAIN.MAC");
+    EXPECT_EQ(r.stdout_text, text);
+
+    r = m.run("DEL LAGAIN.MAC");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(m.resident().table.substr(0, saved->size()), *saved);
+}
+
+TEST(Mactext, AsksBeforeOverwritingAsMacpadDoes) {
+    const uint16_t f1 = 0x3B00, enter = key::enter;
+    const struct {
+        const char* what;
+        std::vector<uint16_t> keys;
+        bool overwrites;
+    } cases[] = {
+        {"Y", {k('Y')}, true},
+        {"y", {k('y')}, true},
+        {"N", {k('N')}, false},
+        {"n", {k('n')}, false},
+        {"other keys, then y", {k('x'), enter, f1, k('1'), k('y')}, true},
+        {"keys without a character, then n", {f1, key::up, k('n')}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Machine m;
+        m.files().write("A.TXT", "a = b");
+        m.files().write("A.MAC", "old");
+        for (uint16_t key : c.keys) m.pc.queue_press(key);
+        const auto r = m.run("A.TXT A.MAC");
+        EXPECT_EQ(r.ending, Ending::exited) << r.fault;
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(m.pc.queued_events(), 0u);
+        if (c.overwrites) {
+            EXPECT_EQ(r.stdout_text, question + "Macros in the new file: 1\r\n");
+            EXPECT_EQ(m.files().read("A.MAC"), macro_file({{'a', {'b'}}}));
+        } else {
+            EXPECT_EQ(r.stdout_text, question);
+            EXPECT_EQ(m.files().read("A.MAC"), "old");
+        }
+    }
+}
+
+std::string lines_of_macros(int n) {
+    std::string text;
+    char line[32];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(line, sizeof line, "<%04X> = x\r\n", 0x8500 + i);
+        text += line;
+    }
+    return text;
+}
+
+TEST(Mactext, ErrorsNameTheirCauseWriteNothingAndEndWithCode1) {
+    const struct {
+        const char* what;
+        std::string args;
+        std::string text;  // in IN.TXT
+        std::function<void(emupc::Files&)> setup;
+        std::string message;
+    } cases[] = {
+        {"unknown key name", "IN.TXT OLD.MAC", "a = b\r\n<f1> = <UP>", {}, "Line 2, column 8: Unknown key name.\r\n"},
+        {"too many keys", "IN.TXT OLD.MAC", "a = 0123456789ABCDEF", {}, "Line 1, column 20: More than 15 keys in one macro.\r\n"},
+        {"too many macros", "IN.TXT OLD.MAC", lines_of_macros(129), {}, "Line 129, column 1: More than 128 macros.\r\n"},
+        {"a trigger twice", "IN.TXT OLD.MAC", "a = b\r\nb = c\r\n a = d", {},
+         "Line 3, column 2: This trigger has a macro already.\r\n"},
+        {"no equals sign", "IN.TXT NEW.MAC", "<f1> <f2>", {}, "Line 1, column 6: \"=\" expected after the trigger.\r\n"},
+        {"a text too long", "IN.TXT NEW.MAC", std::string(32001, ' '), {}, "This file is more than 32,000 bytes long.\r\n"},
+        {"no text file", "NONE.TXT NEW.MAC", "", {}, "No such file found.\r\n"},
+        {"no macro file", "NONE.MAC", "", {}, "No such file found.\r\n"},
+        {"no such path", "C:\\NODIR\\A.MAC", "", {}, "No such path found.\r\n"},
+        {"a short macro file", "SHORT.MAC", "", [](emupc::Files& f) { f.write("SHORT.MAC", file_of(299, 0)); },
+         "This file is less than 300 bytes long.\r\n"},
+        {"a long macro file", "LONG.MAC", "", [](emupc::Files& f) { f.write("LONG.MAC", file_of(4161, 0)); },
+         "This file is more than 3,500 bytes long.\r\n"},
+        {"not a macro file", "IN.TXT", "a = b" + std::string(400, ' '), {}, "This is not a macro file for MACPAD.EXE!\r\n"},
+        {"another version", "V.MAC", "", [](emupc::Files& f) { f.write("V.MAC", file_of(320, 0, '\0', "(Z900001")); },
+         "This is a MACPAD.EXE macro file, but not for this version\r\n"},
+        {"a read-only macro file: no question", "IN.TXT RO.MAC", "a = b",
+         [](emupc::Files& f) { f.write("RO.MAC", "old"); f.make_read_only("RO.MAC"); },
+         "This file exists, but no read/write access was allowed.\r\n"},
+        {"three names", "IN.TXT NEW.MAC MORE", "a = b", {},
+         "Give one macro file to list, or a text file and the macro file to make.\r\n"
+         "MACTEXT<ntr> alone shows how.\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Machine m;
+        if (!c.text.empty()) m.files().write("IN.TXT", c.text);
+        m.files().write("OLD.MAC", "old");
+        if (c.setup) c.setup(m.files());
+        m.pc.queue_press(k('y'));  // an answer that must not be asked for
+        const auto r = m.run(c.args);
+        EXPECT_EQ(r.ending, Ending::exited) << r.fault;
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.stdout_text, c.message);
+        EXPECT_EQ(m.files().read("OLD.MAC"), "old");
+        EXPECT_FALSE(m.files().exists("NEW.MAC"));
+    }
+}
+
+TEST(Mactext, ADiskThatFillsUpKeepsNoHalfWrittenFile) {
+    for (uint64_t room : {0, 100}) {
+        SCOPED_TRACE(room);
+        Machine m;
+        m.files().write("IN.TXT", "a = b");
+        m.files().fill_disk_after(room);
+        const auto r = m.run("IN.TXT NEW.MAC");
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.stdout_text, disk_full);
+        EXPECT_FALSE(m.files().exists("NEW.MAC"));
+    }
+}
+
+}  // namespace
