@@ -7,6 +7,10 @@
 #include "platform/far_window.h"
 #include "platform/interrupts.h"
 
+extern "C" {
+uint16_t scripted_shift = 0;
+}
+
 namespace {
 
 // The entry saves the caller's registers at the top of the resident stack
@@ -24,10 +28,13 @@ constexpr uint8_t flush_chord = shift_flag::ctrl | shift_flag::left_shift;
 constexpr uint16_t first_special_word = 0xF000;
 constexpr uint8_t off_special_scan = 0xFB;
 
-// Interrupts are off in every caller: both words change together.
+// Interrupts are off in every caller: both words change together. While
+// Off, programs read their keys from the BIOS, so a scripted key read
+// before no longer counts as the last one read.
 void switch_buffer(bool on) {
     capture_switch = on ? switch_word::capture_on : switch_word::off;
     service_switch = on ? switch_word::service_on : switch_word::off;
+    scripted_shift = 0;
 }
 
 // The caller's list of key words, at DS:SI.
@@ -41,10 +48,6 @@ struct CallerList {
 uint8_t shift_flags() { return FarWindow::fixed<bios_data_segment.value>().byte<offsetof(BiosData, shift_flags)>(); }
 
 }  // namespace
-
-extern "C" {
-uint16_t scripted_shift = 0;
-}
 
 // After the previous keyboard handler: moves the oldest key of the BIOS
 // buffer into the ring, or empties the ring while Ctrl and Left Shift are
@@ -98,7 +101,8 @@ extern "C" void serve_keyboard() {
         }
         // A typed key's shift keys are the BIOS's to report; a scripted
         // one's would be missing there.
-        scripted_shift = carried_shift::shown[typed ? carried_shift::none : carried_shift::code_of(key)];
+        else
+            scripted_shift = carried_shift::shown[typed ? carried_shift::none : carried_shift::code_of(key)];
     } else if (empty) {
         r->set_flags<cpu_flag::zero>();
     }
