@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -75,6 +77,23 @@ TEST(CarriedShift, ScriptNamesCarryTheirPrefixesKey) {
         ASSERT_EQ(r.keys, 4) << name.script;
         EXPECT_EQ(shown_for(slots[0].word), shown(name.held)) << name.script;
     }
+}
+
+// The script that drives FreeDOS Edit on a FreeDOS machine (started as
+// "EDIT SAVED.TXT", a new file): a line of text, the File menu by Alt-F,
+// Save by its letter, and Alt-X, which ends Edit.
+TEST(CarriedShift, TheFreeDosEditScriptTypesAndSavesThroughTheMenu) {
+    std::ifstream file(TEST_DATA_DIR "/EDITSAVE.TXT", std::ios::binary);
+    const std::string script{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    KeyCode slots[ring_slot_count];
+    KeyScriptResult r = load_key_script(reinterpret_cast<const uint8_t*>(script.data()), uint16_t(script.size()), slots);
+    ASSERT_TRUE(r.ok());
+    std::vector<uint16_t> expected;
+    for (char c : std::string("Saved by a key script.")) expected.push_back(uint8_t(c));
+    for (uint16_t key : {0x000D, 0x2100, 0x0073, 0x2D00}) expected.push_back(key);
+    std::vector<uint16_t> keys;
+    for (uint16_t i = 0; i < r.keys; ++i) keys.push_back(slots[i].word);
+    EXPECT_EQ(keys, expected);
 }
 
 }  // namespace
