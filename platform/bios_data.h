@@ -21,6 +21,12 @@ inline constexpr uint8_t insert = 0x80;
 inline constexpr uint8_t lock_mask = 0x70;
 }  // namespace shift_flag
 
+// Bits of the second byte that INT 16h function 12h returns (AH).
+namespace extended_shift_flag {
+inline constexpr uint8_t left_ctrl = 0x01;
+inline constexpr uint8_t left_alt = 0x02;
+}  // namespace extended_shift_flag
+
 struct BiosData {
     uint8_t other_00[0x17];
     uint8_t shift_flags;          // 0x17

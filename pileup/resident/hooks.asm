@@ -18,7 +18,7 @@
         bits 16
         cpu 386
 
-        extern key_script_name, capture_key, serve_keyboard, serve_control
+        extern key_script_name, capture_key, serve_keyboard, serve_control, scripted_shift
 
 STACK_TOP equ key_script_name + 90 ; the registers are saved right below
 caller_stack equ key_script_name    ; ESP, then SS, of the interrupted code
@@ -54,16 +54,17 @@ capture_switch:
 ; per turn of the key read's wait.
 ; The enhanced read and peek (10h, 11h) are served from the ring like 00h and
 ; 01h: programs that use them (DOSBox's own shell on EGA and VGA machines)
-; would otherwise never get a key. The extended shift flags (12h) read no
-; buffer, so that call goes on to the BIOS.
-pass_keyboard:
+; would otherwise never get a key. The extended shift flags (12h) are the
+; BIOS's, with the shift keys of a scripted key just read added, as 02h
+; adds them: a program that reads a scripted Alt-F and then asks whether
+; Alt is down must find it down.
         jmp far [cs:previous_int16]
 keyboard_service:
 service_switch:
         sti
         nop
         cmp ah, 0x12
-        je pass_keyboard
+        je .shift_state
         ja .again
         and ah, 0xEF                    ; 10h and 11h become 00h and 01h
 .again: cli
@@ -78,6 +79,11 @@ service_switch:
 .peek:  call run_resident
         sti                             ; the flags of the routine's own test
         retf 2
+.shift_state:
+        pushf
+        call far [cs:previous_int16]
+        or ax, [cs:scripted_shift]      ; the caller's flags come back with the IRET
+        iret
 
 ; INT 11h: presence answer and buffer control service. Preserves every
 ; register but the results; CF is set or cleared in the caller's saved

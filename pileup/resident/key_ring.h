@@ -5,6 +5,14 @@
 // Head and tail are slot numbers (0 to 511), so every copy of the program
 // reads them alike and a transient run can replace a resident ring as one
 // block.
+//
+// Each slot has a bit that tells a typed key (stored by the keystroke
+// capture) from one that a key script or an append put there. Keys of both
+// kinds mix in any order (a key typed while a script runs, a macro appended
+// behind it), so only a bit per slot tells them apart; every put writes its
+// slot's bit, so a flush or a replaced head and tail never leave a stale
+// one behind. A transient run's ring holds script keys only and leaves its
+// bits clear, so a hand-over marks every key it brings as scripted.
 #pragma once
 #include <stdint.h>
 #include "common/key_code.h"
@@ -16,17 +24,32 @@ struct KeyRing {
     uint16_t head = 0;                // next key to read
     uint16_t tail = 0;                // next slot to write
     KeyCode slots[ring_slot_count] = {};
+    uint8_t typed[ring_slot_count / 8] = {};
 
     static constexpr uint16_t next(uint16_t slot) { return (slot + 1) & (ring_slot_count - 1); }
     constexpr bool empty() const { return head == tail; }
 
-    // False (and nothing stored) when the ring is full.
-    constexpr bool put(KeyCode key) {
+    // False (and nothing stored) when the ring is full. A key script's or
+    // an append's key is not by a keystroke.
+    bool put(KeyCode key, bool by_keystroke = false) {
         uint16_t after = next(tail);
         if (after == head) return false;
         slots[tail] = key;
+        // The 386's bit-string instructions index the bits by slot number
+        // in one instruction; the shifts and masks of C++ cost some thirty
+        // bytes of resident code at each use.
+        if (by_keystroke)
+            asm("btsw %1, %0" : "+m"(typed) : "r"(tail));
+        else
+            asm("btrw %1, %0" : "+m"(typed) : "r"(tail));
         tail = after;
         return true;
+    }
+    // Whether the key at head was typed; only when not empty.
+    bool typed_at_head() const {
+        bool set;
+        asm("btw %2, %1" : "=@ccc"(set) : "m"(typed), "r"(head));
+        return set;
     }
     // Only when not empty.
     constexpr KeyCode take() {
@@ -47,7 +70,7 @@ struct KeyRing {
     // Tail moves key by key, so the caller keeps other producers out for the
     // whole run (the resident copy runs it with interrupts disabled).
     template <class List>
-    constexpr KeyCode append(List& list) {
+    KeyCode append(List& list) {
         KeyCode key;
         while (!(key = list.word()).is_zero() && put(key)) list.step();
         return key;

@@ -1,10 +1,15 @@
 // The C++ halves of PILEUP's interrupt entries (hooks.asm). Each runs on the
 // resident stack with interrupts disabled, works on the caller's saved
 // registers and answers its entry through the saved flags.
+#include "pileup/resident/carried_shift.h"
 #include "pileup/resident/resident.h"
 #include "platform/bios_data.h"
 #include "platform/far_window.h"
 #include "platform/interrupts.h"
+
+extern "C" {
+uint16_t scripted_shift = 0;
+}
 
 namespace {
 
@@ -23,10 +28,13 @@ constexpr uint8_t flush_chord = shift_flag::ctrl | shift_flag::left_shift;
 constexpr uint16_t first_special_word = 0xF000;
 constexpr uint8_t off_special_scan = 0xFB;
 
-// Interrupts are off in every caller: both words change together.
+// Interrupts are off in every caller: both words change together. While
+// Off, programs read their keys from the BIOS, so a scripted key read
+// before no longer counts as the last one read.
 void switch_buffer(bool on) {
     capture_switch = on ? switch_word::capture_on : switch_word::off;
     service_switch = on ? switch_word::service_on : switch_word::off;
+    scripted_shift = 0;
 }
 
 // The caller's list of key words, at DS:SI.
@@ -56,7 +64,7 @@ extern "C" void capture_key() {
     uint16_t head = bios.word<offsetof(BiosData, buffer_head)>();
     const uint16_t tail = bios.word<offsetof(BiosData, buffer_tail)>();
     while (head != tail) {
-        key_ring.put(KeyCode(bios.word_at(head)));
+        key_ring.put(KeyCode(bios.word_at(head)), true);
         head = static_cast<uint16_t>(head + 2);
         if (head == bios.word<offsetof(BiosData, buffer_end)>()) head = bios.word<offsetof(BiosData, buffer_start)>();
     }
@@ -64,14 +72,15 @@ extern "C" void capture_key() {
 }
 
 // INT 16h functions 00h to 02h from the ring (the entry hands 10h and 11h
-// over as 00h and 01h); the others return at once.
+// over as 00h and 01h); the others return at once. Function 02h adds the
+// shift keys of a scripted key just read, as the entry does for 12h.
 // Function 00h answers CF = 1 when it has no key to give: its entry then
 // lets interrupts in for a moment and asks again. Function 01h answers
 // ZF = 1 when the ring is empty, with the key at head in AX either way.
 extern "C" void serve_keyboard() {
     uint8_t function = r->ax.high_byte();
     r->clear_flags<cpu_flag::carry | cpu_flag::zero>();
-    if (function == 0x02) r->ax.low = shift_flags();
+    if (function == 0x02) r->ax.low = static_cast<uint8_t>(shift_flags() | scripted_shift);
     if (function > 0x01) return;
     bool empty = key_ring.empty();
     KeyCode key = key_ring.peek();
@@ -80,6 +89,7 @@ extern "C" void serve_keyboard() {
             r->set_flags<cpu_flag::carry>();
             return;
         }
+        bool typed = key_ring.typed_at_head();
         key_ring.take();
         if (key.scan() == off_special_scan)
             switch_buffer(false);
@@ -89,6 +99,10 @@ extern "C" void serve_keyboard() {
             r->set_flags<cpu_flag::carry>();
             return;
         }
+        // A typed key's shift keys are the BIOS's to report; a scripted
+        // one's would be missing there.
+        else
+            scripted_shift = carried_shift::shown[typed ? carried_shift::none : carried_shift::code_of(key)];
     } else if (empty) {
         r->set_flags<cpu_flag::zero>();
     }

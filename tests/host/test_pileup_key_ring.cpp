@@ -93,4 +93,25 @@ TEST(KeyRing, AppendTakesWhatFitsAndStopsAtTheFirstThatDoesNot) {
     }
 }
 
+// Typed and scripted keys mix in any order; each slot remembers which it
+// holds, across the wrap, and a slot used again forgets what it held before.
+TEST(KeyRing, EachKeyKnowsWhetherItWasTyped) {
+    for (uint16_t start : {uint16_t(0), uint16_t(7), uint16_t(509)}) {
+        KeyRing ring;
+        ring.head = ring.tail = start;
+        const bool typed[] = {false, true, true, false, true, false, false, true};
+        for (bool t : typed) ring.put(KeyCode(0x2100), t);
+        List macro{{0x1E00, 0x3000, 0}};
+        ring.append(macro);
+        for (bool t : typed) {
+            EXPECT_EQ(ring.typed_at_head(), t) << start;
+            ring.take();
+        }
+        for (int i = 0; i < 2; ++i, ring.take()) EXPECT_FALSE(ring.typed_at_head()) << "appended";
+        // Every slot again, with the other kind of key.
+        for (size_t i = 0; i < 511; ++i) ring.put(KeyCode(0x2100), i % 3 != 0);
+        for (size_t i = 0; i < 511; ++i, ring.take()) ASSERT_EQ(ring.typed_at_head(), i % 3 != 0) << start << ' ' << i;
+    }
+}
+
 }  // namespace

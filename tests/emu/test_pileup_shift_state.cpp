@@ -1,0 +1,136 @@
+// INT 16h functions 02h and 12h after a key read: a key from a key script or
+// an append shows the shift key it comes with as held, until the next read;
+// a typed key leaves the BIOS's own answer.
+#include "tests/carried_shift_cases.h"
+#include "tests/emu/pileup_support.h"
+
+#include <iomanip>
+
+using namespace pileup_test;
+using carried_shift_cases::Held;
+
+namespace {
+
+// What the BIOS answers on its own, with something in each byte: Right
+// Shift, Num Lock and Caps Lock on, the Caps Lock key held.
+constexpr uint8_t bios_flags = 0x61;
+constexpr uint8_t bios_extended = 0x40;
+constexpr uint16_t bios_02 = bios_flags;
+constexpr uint16_t bios_12 = bios_extended << 8 | bios_flags;
+
+uint16_t with(uint16_t bios, Held held, bool extended) {
+    uint16_t shown = carried_shift_cases::flags_of(held);
+    if (extended) shown = uint16_t(shown | carried_shift_cases::extended_of(held) << 8);
+    return uint16_t(bios | shown);
+}
+
+struct ShiftState : ::testing::Test {
+    Pileup p;
+    void SetUp() override {
+        p.install();
+        p.pc.set_shift_flags(bios_flags);
+        p.pc.poke8(0x40, 0x18, bios_extended);
+    }
+    // Function 02h and 12h as the program sees them now. PILEUP's 02h
+    // clears AH; the BIOS's leaves it as the caller set it.
+    void expect_shown(Held held, const std::string& what, bool on = true) {
+        const uint16_t ah = on ? 0xFFFF : 0x00FF;
+        EXPECT_EQ(p.keyboard(0x02).ax() & ah, with(bios_02, held, false)) << what;
+        EXPECT_EQ(p.keyboard(0x12).ax(), with(bios_12, held, true)) << what;
+    }
+};
+
+std::string hex(uint16_t word) {
+    std::ostringstream s;
+    s << std::hex << std::setw(4) << std::setfill('0') << word;
+    return s.str();
+}
+
+TEST_F(ShiftState, TheBiosAnswersBeforeAnyKey) { expect_shown(Held::none, "installed"); }
+
+// Every key of the table, through the append of the control service (as
+// MACPAD hands over a macro), then the same word typed on the keyboard.
+TEST_F(ShiftState, EveryScriptedKeyShowsItsShiftKeyUntilTheNextRead) {
+    for (const auto& c : carried_shift_cases::all()) {
+        if (c.word == 0 || c.word >= 0xF000) continue;  // the list's end, special words
+        const std::string key = hex(c.word);
+        p.append({c.word, 0x0061});
+        EXPECT_EQ(p.keyboard(0x00).ax(), c.word) << key;
+        expect_shown(c.held, "scripted " + key);
+        expect_shown(c.held, "scripted " + key + ", asked again");
+        EXPECT_EQ(p.keyboard(0x00).ax(), 0x0061);
+        expect_shown(Held::none, "the scripted key after " + key);
+        p.pc.press(c.word);
+        EXPECT_EQ(p.keyboard(0x10).ax(), c.word) << key;
+        expect_shown(Held::none, "typed " + key);
+    }
+}
+
+// A key typed with its shift key, released before the program reads it,
+// stays the BIOS's, also between scripted keys.
+TEST_F(ShiftState, TypedAndScriptedKeysMixInAnyOrder) {
+    p.append({0x2100});                     // Alt-F
+    p.pc.press(0x2100, {emupc::Shift::alt});
+    p.append({0x7300, 0x5400});              // Ctrl-Left, Shift-F1
+    p.pc.press(0x1E01, {emupc::Shift::ctrl});
+    const Held order[] = {Held::alt, Held::none, Held::ctrl, Held::shift, Held::none};
+    for (Held held : order) {
+        p.keyboard(0x00);
+        expect_shown(held, "key " + std::to_string(int(held)));
+    }
+}
+
+// A script's keys are scripted wherever they land in the ring, also over
+// slots that typed keys used before.
+TEST_F(ShiftState, KeyScriptsAtInstallationAndHandedOverShowTheirShiftKeys) {
+    const std::string script = "<&f>s<^s><|f1><&x>";
+    const std::vector<std::pair<uint16_t, Held>> keys = {
+        {0x2100, Held::alt}, {0x0073, Held::none}, {0x0013, Held::ctrl}, {0x5400, Held::shift}, {0x2D00, Held::alt}};
+    Pileup q;
+    q.pc.files().write("KEYS.TXT", script);
+    q.install("FKEYS.TXT");
+    q.pc.set_shift_flags(0);
+    for (const auto& [word, held] : keys) {
+        EXPECT_EQ(q.keyboard(0x00).ax(), word);
+        EXPECT_EQ(q.keyboard(0x02).ax(), carried_shift_cases::flags_of(held)) << hex(word);
+    }
+    p.pc.files().write("KEYS.TXT", script);
+    p.pc.type("typed");
+    EXPECT_EQ(p.run("FKEYS.TXT").stdout_text, handed_over);
+    for (const auto& [word, held] : keys) {
+        EXPECT_EQ(p.keyboard(0x00).ax(), word);
+        expect_shown(held, "handed over " + hex(word));
+    }
+}
+
+// Off, both functions are the BIOS's alone; switching, by the control
+// service or the command line, forgets the scripted key read before.
+TEST_F(ShiftState, SwitchingLeavesTheShiftStateToTheBios) {
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "control service" : "command line");
+        p.append({0x2100});
+        p.keyboard(0x00);
+        expect_shown(Held::alt, "On");
+        if (way == 0) p.control(1); else p.run("OFF");
+        EXPECT_EQ(p.service_switch(), off);
+        expect_shown(Held::none, "Off", false);
+        if (way == 0) p.control(2); else p.run("ON");
+        expect_shown(Held::none, "On again");
+    }
+}
+
+// With a scripted shift key to add, both functions still give back every
+// register but AX, the flags as the caller had them included.
+TEST_F(ShiftState, TheAnswersKeepEveryOtherRegister) {
+    p.append({0x2100});
+    p.keyboard(0x00);
+    for (uint8_t function : {0x02, 0x12}) {
+        SCOPED_TRACE(int(function));
+        emupc::Regs in = emu_test::marked_registers(0x0603);  // IF, DF and CF set
+        emupc::Regs out = p.keyboard(function, in);
+        EXPECT_EQ(out.ax(), with(function == 0x02 ? bios_02 : bios_12, Held::alt, function == 0x12));
+        emu_test::expect_registers(in, out, {.eax = 0xFFFF0000, .eflags = 0x0FD5});
+    }
+}
+
+}  // namespace
