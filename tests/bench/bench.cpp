@@ -152,14 +152,15 @@ struct Macpad : macpad_resident_test::Resident {
         using macpad_test::symbol;
         return {segment(), symbol("resident_stack"), symbol("resident_stack_top")};
     }
-    // Fills the table with triggers none of which is a letter.
+    // Fills the table with triggers typed with Alt on the keypad (scan code 0,
+    // characters 1 to 128), none of them a letter.
     void add_macros(unsigned n) {
         for (unsigned i = 0; i < n; ++i) {
             add_macro(trigger_of(i), {});
             set_body(i);
         }
     }
-    static uint16_t trigger_of(unsigned slot) { return uint16_t(0x8000 + slot); }
+    static uint16_t trigger_of(unsigned slot) { return uint16_t(0x0001 + slot); }
     void set_body(unsigned slot) {
         for (unsigned i = 0; i < fifteen_keys.size(); ++i)
             set_table_word(uint16_t(macpad_test::bodies_offset + macpad_test::body_bytes * slot + 2 * i),
