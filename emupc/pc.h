@@ -132,6 +132,7 @@ struct Measure {
     uint64_t longest_interrupts_off = 0;  // longest run of instructions with IF = 0
     uint64_t own_instructions = 0;      // of the executed ones, those in the own range
     uint64_t own_interrupts_off = 0;    // the most own instructions in one run with IF = 0
+    friend bool operator==(const Measure&, const Measure&) = default;
 };
 
 struct RunResult {

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,14 +84,17 @@ Figures measure(const std::function<Prepared(Machine&)>& make, uint16_t signatur
     Figures f;
     f.ok = true;
     for (uint8_t pattern : patterns) {
-        Machine m;
-        Prepared p = make(m);
+        Machine machine;
+        Prepared p = make(machine);
         const StackArea caller = caller_stack_of(p.pc, signature);
         fill(p.pc, p.resident_stack, pattern);
         fill(p.pc, caller, pattern);
         const bool ok = p.run();
-        f.ok = f.ok && ok;
-        f.measure = p.pc.last_measure();
+        const Measure& m = p.pc.last_measure();
+        // Every run of a path executes the same instructions.
+        const bool same = pattern == patterns[0] || m == f.measure;
+        f.ok = f.ok && ok && same;
+        f.measure = m;
         f.resident_stack = std::max(f.resident_stack, used(p.pc, p.resident_stack, pattern));
         f.caller_stack = std::max(f.caller_stack, used(p.pc, caller, pattern));
     }
