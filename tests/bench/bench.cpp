@@ -3,8 +3,8 @@
 // memory kept, instructions executed (in the program's own memory block and
 // in all, BIOS stubs included), the longest run with interrupts off, and the
 // stack bytes used on the resident stack and on the caller's. Every figure
-// stands beside the original program's (where it is known), the figure
-// measured when the memory-and-speed work began, and its goal.
+// stands beside the original program's (where it is known), the figure this
+// benchmark measured before the work on memory and speed began, and its goal.
 //
 // Instructions are counted, not timed, so the table is the same on every
 // machine. A goal that is not met is reported as such; the benchmark fails
@@ -197,36 +197,43 @@ MacpadPath macpad_trigger(unsigned macros) {
 
 constexpr uint64_t none = ~0ull;
 
-// One figure: measured now, the original program's, the one measured when
-// the work began, the goal (at most); `none` where there is none.
+std::string number(uint64_t v) { return v == none ? "—" : std::to_string(v); }
+std::string stack_bytes(unsigned resident, unsigned caller) {
+    return std::to_string(resident) + " / " + std::to_string(caller);
+}
+
+// One figure: measured now, the original program's, the one this benchmark
+// measured before the work on memory and speed began, and the goal (at
+// most) with what is compared with it.
 struct Row {
     std::string what;
-    std::string now = {};
-    uint64_t original = none, filed = none, goal = none;
-    uint64_t value = none;  // what the goal is compared with
+    std::string now;
+    std::string original = "—", start = "—";
+    uint64_t goal = none, value = none;
     std::string note = {};
 };
-
-std::string number(uint64_t v) { return v == none ? "—" : std::to_string(v); }
 
 struct Goals {
     uint64_t own = none, interrupts_off = none;
 };
-struct Filed {
-    uint64_t own = none, interrupts_off = none;
+// A path's figures before the work began.
+struct Start {
+    uint64_t own, all, own_off, all_off;
+    unsigned resident_stack, caller_stack;
 };
 
-void add_path(std::vector<Row>& rows, const std::string& name, const Figures& f, Filed filed, Goals goals) {
+void add_path(std::vector<Row>& rows, const std::string& name, const Figures& f, const Start& start, Goals goals) {
     const Measure& m = f.measure;
-    rows.push_back({.what = name + ": own instructions", .now = number(m.own_instructions), .filed = filed.own,
-                    .goal = goals.own, .value = m.own_instructions});
-    rows.push_back({.what = name + ": all instructions", .now = number(m.instructions)});
+    rows.push_back({.what = name + ": own instructions", .now = number(m.own_instructions),
+                    .start = number(start.own), .goal = goals.own, .value = m.own_instructions});
+    rows.push_back({.what = name + ": all instructions", .now = number(m.instructions), .start = number(start.all)});
     rows.push_back({.what = name + ": longest interrupts-off run, own", .now = number(m.own_interrupts_off),
-                    .goal = goals.interrupts_off, .value = m.own_interrupts_off});
+                    .start = number(start.own_off), .goal = goals.interrupts_off, .value = m.own_interrupts_off});
     rows.push_back({.what = name + ": longest interrupts-off run, all", .now = number(m.longest_interrupts_off),
-                    .filed = filed.interrupts_off});
+                    .start = number(start.all_off)});
     rows.push_back({.what = name + ": stack bytes, resident / caller's",
-                    .now = std::to_string(f.resident_stack) + " / " + std::to_string(f.caller_stack)});
+                    .now = stack_bytes(f.resident_stack, f.caller_stack),
+                    .start = stack_bytes(start.resident_stack, start.caller_stack)});
 }
 
 struct Memory {
@@ -244,11 +251,11 @@ Memory memory_of(const std::string& name) {
     return kept;
 }
 
-void add_memory(std::vector<Row>& rows, const std::string& name, Memory kept, uint64_t original, uint64_t filed,
+void add_memory(std::vector<Row>& rows, const std::string& name, Memory kept, uint64_t original, uint64_t start,
                 uint64_t goal) {
     rows.push_back({.what = name + ": paragraphs kept, conventional memory", .now = number(kept.conventional),
-                    .original = original, .filed = filed, .goal = goal, .value = kept.conventional});
-    rows.push_back({.what = name + ": paragraphs kept, upper memory", .now = number(kept.upper),
+                    .original = number(original), .start = number(start), .goal = goal, .value = kept.conventional});
+    rows.push_back({.what = name + ": paragraphs kept, upper memory", .now = number(kept.upper), .start = "0",
                     .note = "the emulated PC offers none"});
 }
 
@@ -258,7 +265,7 @@ void print(const std::vector<Row>& rows) {
     for (const Row& r : rows) {
         std::string status = r.note;
         if (r.goal != none) status = r.value <= r.goal ? "met" : "unmet";
-        cells.push_back({r.what, r.now, number(r.original), number(r.filed),
+        cells.push_back({r.what, r.now, r.original, r.start,
                          r.goal == none ? "—" : "≤ " + std::to_string(r.goal), status});
     }
     // Widths in characters: "—" and "≤" are three bytes each in UTF-8.
@@ -299,36 +306,37 @@ int main() {
     struct PathCase {
         std::string name;
         std::function<Figures()> run;
-        Filed filed;
+        Start start;
         Goals goals;
     };
     const uint16_t pileup = pileup_test::signature, macpad = macpad_test::macpad_signature;
     const std::vector<PathCase> paths = {
-        {"PILEUP capture of one key", [&] { return measure<Pileup>(pileup_capture, pileup); }, {57, 64}, {40, 40}},
-        {"PILEUP read", [&] { return measure<Pileup>(pileup_read, pileup); }, {61, none}, {35, 40}},
-        {"PILEUP peek", [&] { return measure<Pileup>(pileup_peek, pileup); }, {52, none}, {30, 40}},
-        {"PILEUP append of 15 keys", [&] { return measure<Pileup>(pileup_append, pileup); }, {none, 274},
-         {none, 150}},
-        {"MACPAD other key, 0 macros", [&] { return measure<Macpad>(macpad_other_key(0), macpad); }, {92, none},
-         {60, 40}},
+        {"PILEUP capture of one key", [&] { return measure<Pileup>(pileup_capture, pileup); },
+         {57, 66, 57, 64, 46, 14}, {40, 40}},
+        {"PILEUP read", [&] { return measure<Pileup>(pileup_read, pileup); }, {61, 62, 54, 54, 44, 10}, {35, 40}},
+        {"PILEUP peek", [&] { return measure<Pileup>(pileup_peek, pileup); }, {52, 53, 44, 44, 44, 10}, {30, 40}},
+        {"PILEUP append of 15 keys", [&] { return measure<Pileup>(pileup_append, pileup); },
+         {273, 274, 273, 273, 44, 10}, {none, 150}},
+        {"MACPAD other key, 0 macros", [&] { return measure<Macpad>(macpad_other_key(0), macpad); },
+         {92, 104, 13, 13, 114, 8}, {60, 40}},
         {"MACPAD other key, 128 macros", [&] { return measure<Macpad>(macpad_other_key(macro_slots), macpad); },
-         {860, none}, {250, 40}},
+         {860, 872, 13, 13, 114, 8}, {250, 40}},
         {"MACPAD trigger in slot 127", [&] { return measure<Macpad>(macpad_trigger(macro_slots), macpad); },
-         {1141, none}, {450, 40}},
-        {"MACPAD buffer fill, 15 keys", [&] { return measure<Macpad>(macpad_trigger(1), macpad); }, {none, 121},
-         {none, 40}},
+         {1141, 1166, 121, 121, 114, 8}, {450, 40}},
+        {"MACPAD buffer fill, 15 keys", [&] { return measure<Macpad>(macpad_trigger(1), macpad); },
+         {379, 404, 121, 121, 114, 8}, {none, 40}},
     };
     std::vector<std::string> failed;
     for (const PathCase& p : paths) {
         const Figures f = p.run();
         if (!f.ok) failed.push_back(p.name);
-        add_path(rows, p.name, f, p.filed, p.goals);
+        add_path(rows, p.name, f, p.start, p.goals);
     }
 
     std::puts("MACPAD and PILEUP in the emulated PC: instructions counted per path, not timed.");
     std::puts("Own: in the program's own memory block; all: with the BIOS beneath it. Original: the");
-    std::puts("hand-written program these follow (known for memory only). Start: measured before the");
-    std::puts("work on memory and speed began. Stack bytes include the interrupt's own 6 on the caller's.\n");
+    std::puts("hand-written program these follow (known for memory only). Start: this benchmark before");
+    std::puts("the work on memory and speed began. Stack bytes include the interrupt's own 6 on the caller's.\n");
     print(rows);
     const auto met = std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.goal != none && r.value <= r.goal; });
     const auto goals = std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.goal != none; });
