@@ -72,11 +72,6 @@ StackArea caller_stack_of(Pc& pc, uint16_t signature) {
     return {out ? out->ss : uint16_t(0), uint16_t(top - caller_stack_watched), top};
 }
 
-void own_code_is(Pc& pc, const std::string& name) {
-    for (const auto& r : pc.resident_programs())
-        if (r.name == name) pc.count_own_code(r.psp, r.paragraphs);
-}
-
 // Runs a path once per pattern, each time on a fresh machine that `make`
 // sets up, and keeps the deepest stack use.
 template <class Machine>
@@ -106,7 +101,7 @@ Figures measure(const std::function<Prepared(Machine&)>& make, uint16_t signatur
 struct Pileup : pileup_test::Pileup {
     Pileup() {
         install();
-        own_code_is(pc, "PILEUP");
+        emu_test::count_own_code(pc, "PILEUP");
     }
     StackArea stack() const {
         using pileup_test::symbol;
@@ -147,7 +142,7 @@ const PileupPath pileup_append = [](Pileup& p) {
 struct Macpad : macpad_resident_test::Resident {
     Macpad() {
         install();
-        own_code_is(pc, "MACPAD");
+        emu_test::count_own_code(pc, "MACPAD");
         lock(emupc::Lock::num);  // macros play: every key is looked up
     }
     StackArea stack() {

@@ -77,3 +77,15 @@ TEST(MacpadLookup, ACountAbove128SearchesThe128TriggersAndNoFurther) {
     EXPECT_EQ(read_after(m, played_by(0)), Keys{played_by(0)});
     EXPECT_EQ(read_after(m, trigger_of(127)), Keys{played_by(127)});
 }
+
+// The scan compares a trigger in one instruction: a read of a key that is no
+// trigger stays within 250 instructions of MACPAD's own with all 128 in use
+// (a compiled loop took 860).
+TEST(MacpadLookup, AKeyThatIsNoTriggerOfAFullTableCostsAtMost250Instructions) {
+    Resident m;
+    with_table(m, macro_slots);
+    emu_test::count_own_code(m.pc, "MACPAD");
+    EXPECT_EQ(read_after(m, k('a')), Keys{k('a')});
+    EXPECT_LE(m.pc.last_measure().own_instructions, 250u);
+    EXPECT_GT(m.pc.last_measure().own_instructions, 128u) << "every trigger is compared";
+}
