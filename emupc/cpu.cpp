@@ -166,6 +166,7 @@ void Machine::on_code(uint64_t addr) {
         // after an STI that set it, nor after a load of SS.
         if (irq_due() && if_on && !shadow) {
             cli_run = 0;  // IF was set at this boundary, whatever the handler does next
+            cli_own_run = 0;
             return stop(Stop::irq);
         }
         recompute_next_check();
@@ -177,10 +178,15 @@ void Machine::on_code(uint64_t addr) {
         std::fprintf(stderr, "emupc %llu: %04X:%04X if=%d\n", (unsigned long long)icount, cs,
                      unsigned(addr - (uint32_t(cs) << 4)) & 0xFFFF, int(if_on));
     }
+    const bool own = addr >= own_first && addr < own_end;
+    measure.own_instructions += own;
     if (if_on) {
         cli_run = 0;
-    } else if (++cli_run > measure.longest_interrupts_off) {
-        measure.longest_interrupts_off = cli_run;
+        cli_own_run = 0;
+    } else {
+        if (++cli_run > measure.longest_interrupts_off) measure.longest_interrupts_off = cli_run;
+        cli_own_run += own;
+        if (cli_own_run > measure.own_interrupts_off) measure.own_interrupts_off = cli_own_run;
     }
     // Instructions that may change IF: read the flags again before the next.
     uint8_t op = rd8(uint32_t(addr));
@@ -315,6 +321,7 @@ Stop Machine::execute(uint64_t max_instructions) {
     bound = icount + max_instructions;
     measure = {};
     cli_run = 0;
+    cli_own_run = 0;
     if_known_dirty = true;
     shadow_next = false;
     for (;;) {

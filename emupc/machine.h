@@ -83,6 +83,8 @@ public:
     uint64_t next_tick = 0;
     bool if_known_dirty = true, if_on = false, shadow_next = false;
     uint64_t cli_run = 0;
+    uint64_t cli_own_run = 0;     // own instructions in the current run with IF = 0
+    uint32_t own_first = 0, own_end = 0;  // linear range of own code
     uint64_t trace_left = 0;
     uint16_t resume_ip = 0;
     Measure measure;

@@ -258,6 +258,10 @@ void Pc::poke(uint16_t seg, uint16_t off, std::string_view bytes) {
 const Measure& Pc::last_measure() const { return m_->measure; }
 const std::string& Pc::last_failure() const { return m_->failure; }
 uint64_t Pc::instructions() const { return m_->icount; }
+void Pc::count_own_code(uint16_t first_paragraph, uint16_t paragraphs) {
+    m_->own_first = uint32_t(first_paragraph) << 4;
+    m_->own_end = m_->own_first + (uint32_t(paragraphs) << 4);
+}
 void Pc::watch_writes(bool on) { m_->set_watch(on); }
 const std::vector<StrayWrite>& Pc::stray_writes() const { return m_->strays; }
 void Pc::clear_stray_writes() { m_->strays.clear(); }

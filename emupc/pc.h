@@ -124,9 +124,15 @@ inline std::ostream& operator<<(std::ostream& os, Ending e) {
 }
 
 // Instrumentation of the most recent call that ran the CPU.
+// The "own" figures count only instructions that lie in the range that
+// Pc::count_own_code names (a program's memory block), so that a path's cost
+// can be told apart from the BIOS's and DOS's beneath it.
 struct Measure {
     uint64_t instructions = 0;          // executed instructions
     uint64_t longest_interrupts_off = 0;  // longest run of instructions with IF = 0
+    uint64_t own_instructions = 0;      // of the executed ones, those in the own range
+    uint64_t own_interrupts_off = 0;    // the most own instructions in one run with IF = 0
+    friend bool operator==(const Measure&, const Measure&) = default;
 };
 
 struct RunResult {
@@ -305,6 +311,8 @@ public:
     // Why the latest of those did not complete ("" when it did), for messages.
     const std::string& last_failure() const;
     uint64_t instructions() const;         // since power-on
+    // The paragraphs whose instructions Measure counts as own (none at first).
+    void count_own_code(uint16_t first_paragraph, uint16_t paragraphs);
     void watch_writes(bool on);
     const std::vector<StrayWrite>& stray_writes() const;
     void clear_stray_writes();

@@ -8,7 +8,9 @@
 namespace interrupt_call {
 
 // A handler that returns AX and keeps every other register, like the BIOS
-// key-read functions.
+// key-read functions. `handler` must be static data, never a local: the code
+// is built without a frame pointer, so a local would be addressed from ESP,
+// which the PUSHF has already moved when the call reads it.
 inline uint16_t with_ax(const FarPtr& handler, uint16_t ax) {
     asm volatile("pushfw\n\tlcallw *%1" : "+a"(ax) : "m"(handler) : "cc", "memory");
     return ax;

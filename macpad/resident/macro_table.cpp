@@ -1,14 +1,15 @@
 #include "macpad/resident/macro_table.h"
 
+#include "platform/word_scan.h"
+
 // Slot numbers are held in full registers here: narrower counters cost an
 // extension at every index.
 
+// Every key a program reads is looked up here while the activation lock is
+// on, so the triggers are scanned by the CPU's string instruction.
 uint8_t MacroTable::lookup(KeyCode key) const {
-    const unsigned used = in_use();
-    for (unsigned slot = 0; slot < used; ++slot) {
-        if (head.triggers[slot] == key) return static_cast<uint8_t>(slot);
-    }
-    return no_slot;
+    unsigned slot;
+    return word_scan::find(head.triggers, in_use(), key, slot) ? static_cast<uint8_t>(slot) : no_slot;
 }
 
 void MacroTable::overwrite(uint8_t slot, KeyCode key) {

@@ -99,6 +99,13 @@ inline emupc::Regs service_call(uint16_t signature, uint8_t function) {
     return r;
 }
 
+// From now on the instructions in the memory block of the resident program
+// `name` ("PILEUP") are the ones Measure counts as own.
+inline void count_own_code(emupc::Pc& pc, std::string_view name) {
+    for (const auto& r : pc.resident_programs())
+        if (r.name == name) pc.count_own_code(r.psp, r.paragraphs);
+}
+
 // A machine for one of the programs: runs it, and finds its resident copy
 // through the presence call.
 class ProgramMachine {

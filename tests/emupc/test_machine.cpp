@@ -45,6 +45,22 @@ TEST(Vectoring, InterruptEntersThroughTheTableAndIretRestoresTheCallersFlags) {
     EXPECT_EQ(pc.last_measure().instructions, 4u + 1u) << "four handler instructions and the return stub";
 }
 
+TEST(Vectoring, OwnInstructionsAreThoseInTheNamedParagraphsOnly) {
+    Pc pc;
+    install_handler(pc, 0x60, "\xFA\xCD\x11\xCF");  // cli; int 11h; iret
+    pc.count_own_code(pc.scratch_segment(), 1);
+    ASSERT_TRUE(pc.call_interrupt(0x60, Regs{}, 100));
+    const Measure& m = pc.last_measure();
+    EXPECT_EQ(m.instructions, 3u + 2u + 1u) << "the handler, the BIOS's INT 11h stub, the return stub";
+    EXPECT_EQ(m.own_instructions, 3u);
+    EXPECT_EQ(m.longest_interrupts_off, 5u) << "all but the return stub";
+    EXPECT_EQ(m.own_interrupts_off, 3u) << "the BIOS's part of the same run is not own";
+    pc.count_own_code(0x2000, 0x10);  // somewhere else
+    ASSERT_TRUE(pc.call_interrupt(0x60, Regs{}, 100));
+    EXPECT_EQ(pc.last_measure().own_instructions, 0u);
+    EXPECT_EQ(pc.last_measure().own_interrupts_off, 0u);
+}
+
 TEST(Vectoring, ChainingThroughASavedBiosVectorReachesTheBios) {
     Pc pc;
     // The saved INT 11h vector, then a hook that passes the call on with a
