@@ -4,7 +4,7 @@ resident together (PILEUP first)."""
 import os
 import unittest
 
-from dosbox_run import errorlevel_lines, exit_code, run_batch
+from dos_batch import errorlevel_lines, exit_code, run_batch
 
 DOS = os.environ["DOS_OUTPUT_DIR"]
 MACPAD = os.path.join(DOS, "MACPAD.EXE")
