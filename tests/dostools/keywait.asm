@@ -1,4 +1,4 @@
-; Busy, then reads every key: writes "B" to COM1 when it starts being busy
+; Busy, then reads every key: writes "busy" to COM1 when it starts being busy
 ; (the test types only then), loops on the BIOS tick count without reading
 ; the keyboard until Scroll Lock is switched on (the test's last key, so
 ; every key typed before it has passed the keyboard interrupt), at most
@@ -16,8 +16,13 @@ COM1_DATA       equ 3F8h
         mov ax, BIOS_DATA
         mov es, ax
         mov dx, COM1_DATA
-        mov al, 'B'
+        mov si, marker
+        mov cx, marker_len
+        cld
+.marker:
+        lodsb
         out dx, al
+        loop .marker
         mov bx, [es:TICKS]
 .busy:
         test byte [es:SHIFT_FLAGS], SCROLL_LOCK
@@ -49,6 +54,9 @@ COM1_DATA       equ 3F8h
         int 21h
         mov ax, 4C00h
         int 21h
+
+marker: db "busy", 13, 10
+marker_len equ $ - marker
 
         section .bss
 keys:   resw 600

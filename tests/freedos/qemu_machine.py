@@ -61,7 +61,7 @@ def dos_lines(lines):
 # The QEMU key (qcode) and shift of every character a test types.
 _KEYS = {c: (c, False) for c in "abcdefghijklmnopqrstuvwxyz0123456789"}
 _KEYS.update({c.upper(): (c, True) for c in "abcdefghijklmnopqrstuvwxyz"})
-_KEYS.update({" ": ("spc", False), "\n": ("ret", False), "-": ("minus", False), "=": ("equal", False),
+_KEYS.update({" ": ("spc", False), "\n": ("ret", False), "\b": ("backspace", False), "-": ("minus", False), "=": ("equal", False),
               "[": ("bracket_left", False), "]": ("bracket_right", False), "\\": ("backslash", False),
               ";": ("semicolon", False), "'": ("apostrophe", False), ",": ("comma", False),
               ".": ("dot", False), "/": ("slash", False), "`": ("grave_accent", False)})
@@ -70,7 +70,9 @@ for _c, _base in zip('!@#$%^&*()_+{}|:"<>?~', "1234567890-=[]\\;',./`"):
 
 
 class FreeDosMachine:
-    def __init__(self, files=None, autoexec=(), boot_timeout=30):
+    def __init__(self, files=None, autoexec=(), end=True, boot_timeout=30):
+        """`end`: ENDRUN follows the AUTOEXEC lines; else the shell's prompt
+        does, and the test types ENDRUN itself."""
         require_image()
         self.dir = tempfile.mkdtemp(prefix="freedos-")
         self.image = os.path.join(self.dir, "A.IMG")
@@ -79,11 +81,12 @@ class FreeDosMachine:
         self.serial_seen = 0
         self.process = None
         self.qmp = None
+        self.qmp_file = None
         self.boot_timeout = boot_timeout
         shutil.copyfile(IMAGE, self.image)
         os.chmod(self.image, 0o644)
         every = {"CONFIG.SYS": dos_lines(CONFIG_SYS),
-                 "AUTOEXEC.BAT": dos_lines(["@ECHO OFF", *autoexec, "ENDRUN"]),
+                 "AUTOEXEC.BAT": dos_lines(["@ECHO OFF", *autoexec, *(["ENDRUN"] if end else [])]),
                  "ENDRUN.COM": _read(os.path.join(TOOLS_DIR, "ENDRUN.COM"))}
         every.update(files or {})
         for name, data in every.items():
@@ -93,12 +96,21 @@ class FreeDosMachine:
             subprocess.run(["mcopy", "-o", "-i", self.image, host, "::" + name], check=True)
 
     def __enter__(self):
+        self.log = open(os.path.join(self.dir, "qemu.log"), "w+b")
         self.process = subprocess.Popen(
             ["qemu-system-i386", "-nodefaults", "-accel", "tcg", "-m", "16", "-display", "none", "-vga", "std",
              "-drive", f"file={self.image},if=floppy,format=raw", "-boot", "a", "-no-reboot",
              "-serial", f"file:{self.serial}", "-device", "isa-debug-exit,iobase=0xf4,iosize=4",
              "-qmp", f"unix:{self.qmp_path},server=on,wait=off"],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.log)
+        try:
+            self._connect()
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def _connect(self):
         deadline = time.monotonic() + 10
         while True:
             try:
@@ -115,20 +127,26 @@ class FreeDosMachine:
         self.qmp_file = self.qmp.makefile("rwb")
         self._reply()  # the greeting
         self.command("qmp_capabilities")
-        return self
 
     def __exit__(self, *exc):
         if self.process and self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        if self.qmp_file:
+            self.qmp_file.close()
         if self.qmp:
             self.qmp.close()
+        self.log.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def _alive(self):
         if self.process.poll() is not None:
             raise EmulatorFault(f"QEMU ended early with {self.process.returncode}: "
-                                f"{self.process.stderr.read().decode(errors='replace').strip()}")
+                                f"{self.messages()}")
+
+    def messages(self):
+        self.log.seek(0)
+        return self.log.read().decode(errors="replace").strip()
 
     def _reply(self):
         while True:
@@ -204,6 +222,32 @@ class FreeDosMachine:
         cells = self.read(TEXT_MEMORY, ROWS * COLUMNS * 2)
         return [cells[r * COLUMNS * 2:(r + 1) * COLUMNS * 2] for r in range(ROWS)]
 
+    def cursor(self):
+        """(row, column) of the cursor on page 0."""
+        column, row = self.read(BIOS_DATA + 0x50, 2)
+        return row, column
+
+    def wait_screen(self, condition, what, timeout=30):
+        """Waits for the guest to show something on the screen; a screen that
+        never shows it is the guest's answer, not a stall."""
+        deadline = time.monotonic() + timeout
+        while True:
+            screen = self.screen()
+            if condition(screen):
+                return screen
+            self._alive()
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{what}: the screen shows\n" + "\n".join(row_text(r) for r in screen))
+            time.sleep(0.01)
+
+    def wait_prompt(self, prompt="A:\\>"):
+        """Waits until the shell's prompt stands on the cursor's row, the
+        cursor right behind it."""
+        def at_prompt(screen):
+            row, column = self.cursor()
+            return row_text(screen[row]).rstrip() == prompt and column == len(prompt)
+        return self.wait_screen(at_prompt, "the prompt")
+
     def keyboard_buffer_empty(self):
         return self.word(BIOS_DATA + 0x1A) == self.word(BIOS_DATA + 0x1C)
 
@@ -214,7 +258,7 @@ class FreeDosMachine:
         except subprocess.TimeoutExpired:
             raise EmulatorFault("the run did not end within its bound")
         if code != 1:  # isa-debug-exit: (0 << 1) | 1
-            raise EmulatorFault(f"QEMU ended with {code}: {self.process.stderr.read().decode(errors='replace')}")
+            raise EmulatorFault(f"QEMU ended with {code}: {self.messages()}")
         return read_files(self.image, os.path.join(self.dir, "out"))
 
 
