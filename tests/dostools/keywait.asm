@@ -3,8 +3,9 @@
 ; the keyboard until Scroll Lock is switched on (the test's last key, so
 ; every key typed before it has passed the keyboard interrupt), at most
 ; about 30 seconds, then reads every waiting key through INT 16h (01h, then
-; 00h) and writes their words to standard output. Scroll Lock is switched
-; off again before it ends.
+; 00h) and writes their words to standard output; "KEYWAIT L" leaves them
+; waiting for the program that reads next. Scroll Lock is switched off
+; again before it ends.
         org 100h
 BIOS_DATA       equ 40h
 SHIFT_FLAGS     equ 17h
@@ -34,6 +35,8 @@ COM1_DATA       equ 3F8h
 .read:
         and byte [es:SHIFT_FLAGS], ~SCROLL_LOCK & 0FFh
         mov di, keys
+        cmp byte [82h], 'L'
+        je .write
 .next:
         cmp di, keys_end
         jae .write

@@ -29,6 +29,7 @@ CONFIG_SYS = ["SWITCHES=/N", "FILES=20", "BUFFERS=20", "SHELL=A:\\COMMAND.COM /E
 DRIVE = "A:"
 
 BIOS_DATA = 0x400
+NUM_LOCK = 0x20  # in the shift flags at 0040:0017
 TEXT_MEMORY = 0xB8000
 ROWS, COLUMNS = 25, 80
 
@@ -248,6 +249,14 @@ class FreeDosMachine:
             return row_text(screen[row]).rstrip() == prompt and column == len(prompt)
         return self.wait_screen(at_prompt, "the prompt")
 
+    def shift_flags(self):
+        return self.read(BIOS_DATA + 0x17, 1)[0]
+
+    def num_lock(self, on):
+        """Presses Num Lock and waits until the BIOS has switched it."""
+        self.press("num_lock")
+        self.wait_until(lambda m: bool(m.shift_flags() & NUM_LOCK) == on, f"Num Lock {'on' if on else 'off'}")
+
     def keyboard_buffer_empty(self):
         return self.word(BIOS_DATA + 0x1A) == self.word(BIOS_DATA + 0x1C)
 
@@ -276,6 +285,18 @@ def read_files(image, folder):
 def _read(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def at_the_prompt(files, autoexec, scenario):
+    """Runs the AUTOEXEC lines, then `scenario(machine)` at the shell's
+    prompt, which ends the run by typing ENDRUN; started again only for the
+    emulator's faults."""
+    def once():
+        with FreeDosMachine(files, [*autoexec, "ECHO ready> COM1"], end=False) as machine:
+            machine.wait_marker("ready")
+            machine.wait_prompt()
+            return scenario(machine)
+    return with_retries(once)
 
 
 def run_batch(programs, batch_lines, extra_files=None):

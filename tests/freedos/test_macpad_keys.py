@@ -5,11 +5,10 @@ marker to COM1, so COM1 shows every time it ran."""
 import os
 import unittest
 
-from qemu_machine import BIOS_DATA, FreeDosMachine, require_image, row_text, with_retries
+from qemu_machine import NUM_LOCK, at_the_prompt, require_image, row_text
 
 DOS = os.environ["DOS_OUTPUT_DIR"]
 MENU = "MACPAD: Type macro key, ending with ^@, or hot key itself."
-NUM_LOCK = 0x20
 LEARNED = "echo hi>COM1\n"   # 13 keys
 F5 = 0x3F00
 
@@ -20,20 +19,11 @@ def read(path):
 
 
 def session(scenario):
-    def once():
-        with FreeDosMachine({"MACPAD.EXE": read(os.path.join(DOS, "MACPAD.EXE"))},
-                            ["MACPAD RUN > NUL", "ECHO ready> COM1"], end=False) as machine:
-            machine.wait_marker("ready")
-            return scenario(machine)
-    return with_retries(once)
+    return at_the_prompt({"MACPAD.EXE": read(os.path.join(DOS, "MACPAD.EXE"))}, ["MACPAD RUN > NUL"], scenario)
 
 
 def menu_on_top(screen):
     return row_text(screen[0]).startswith(MENU)
-
-
-def shift_flags(machine):
-    return machine.read(BIOS_DATA + 0x17, 1)[0]
 
 
 class Menu(unittest.TestCase):
@@ -58,21 +48,18 @@ class Menu(unittest.TestCase):
 class LearnedMacro(unittest.TestCase):
     def test_a_macro_learned_in_the_menu_plays_with_num_lock_on(self):
         def scenario(m):
-            m.wait_prompt()
-            self.assertFalse(shift_flags(m) & NUM_LOCK)
+            self.assertFalse(m.shift_flags() & NUM_LOCK)
             m.press("alt", "m")
             m.wait_screen(menu_on_top, "the menu")
             m.press("f5")           # a new trigger: learning
             m.type(LEARNED)         # recorded, and run once
             m.wait_marker("hi")
             m.press("ctrl", "2")    # learning ends
-            m.press("num_lock")
-            m.wait_until(lambda m: shift_flags(m) & NUM_LOCK, "Num Lock on")
+            m.num_lock(True)
             m.wait_until(lambda m: m.keyboard_buffer_empty(), "the keys read")
             m.press("f5")           # the macro types the command again
             m.wait_marker("hi")
-            m.press("num_lock")
-            m.wait_until(lambda m: not shift_flags(m) & NUM_LOCK, "Num Lock off")
+            m.num_lock(False)
             m.type("MACPAD SF5.MAC\nENDRUN\n")
             return m.wait_end()["F5.MAC"]
         table = session(scenario)
