@@ -14,7 +14,9 @@ from qemu_machine import TOOLS_DIR, at_the_prompt, require_image, row_text
 DOS = os.environ["DOS_OUTPUT_DIR"]
 MENU = "MACPAD: Type macro key, ending with ^@, or hot key itself."
 EXISTS = "This exists."
-LEARNED = "rem abcdefghijklmnopq"  # 21 keys: the last 6 beep
+# 17 keys: the last two beep. Played into the menu, "r" becomes a trigger
+# to learn and the rest runs a command that writes a marker.
+LEARNED = "recho z>COM1\nabcd"
 F5, R = 0x3F00, 0x1372
 
 
@@ -51,14 +53,15 @@ def exercise(m):
     m.press("f5")                   # learning F5
     m.type(LEARNED)
     m.press("ctrl", "2")
-    m.type("\n")
+    m.type("\b\b\b\b")
     m.num_lock(True)
     m.press("alt", "m")
     m.wait_screen(on_top(MENU), "the menu")
-    m.press("f5")                   # plays into the menu: "r" is learnt
+    m.press("f5")                   # into the menu: "r" is learnt, the command runs
+    m.wait_marker("z")
     m.wait_until(lambda m: m.keyboard_buffer_empty(), "the macro read")
     m.press("ctrl", "2")
-    m.press("esc")
+    m.type("\b\b")
     # Typed while KEYWAIT is busy, so that the menu reads F5 with "k" still
     # waiting behind it: the trigger beeps and comes as itself, an existing
     # trigger, and "k" keeps it.
@@ -68,7 +71,7 @@ def exercise(m):
     m.press("f5")
     m.type("k")
     m.press("scroll_lock")
-    m.wait_screen(lambda s: row_text(s[0]).rstrip() == MENU + "K", "the first prompt after K")
+    m.wait_screen(lambda s: row_text(s[0]).startswith(MENU + "K"), "the first prompt after K")
     m.press("ctrl", "2")
     m.num_lock(False)
     m.type("STKMARK R > STACK.TXT\nMACPAD SALL.MAC\nENDRUN\n")
