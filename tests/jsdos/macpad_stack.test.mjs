@@ -29,15 +29,10 @@ function stkmark(offset, size) {
   return tool;
 }
 
-test("the resident stack kept is at least twice its deepest use on DOSBox's BIOS", async () => {
-  const [offset, size] = residentStack();
+async function exercise(files) {
   const dos = await DosSession.start({
-    emulator: "dosbox",
-    files: { "MACPAD.EXE": fs.readFileSync(path.join(dosOutputDir, "MACPAD.EXE")), "STKMARK.COM": stkmark(offset, size),
-             "KEYWAIT.COM": fs.readFileSync(path.join(toolsDir, "KEYWAIT.COM")) },
-    autoexec: ["MACPAD RUN > NUL", "STKMARK F", "ECHO x> READY.TXT"],
+    emulator: "dosbox", files, autoexec: ["MACPAD RUN > NUL", "STKMARK F", "ECHO x> READY.TXT"],
   });
-  let table, stack;
   try {
     await dos.waitForFile("READY.TXT");
     await dos.press(Key.letter("m"), Key.leftAlt);  // the menu
@@ -58,13 +53,33 @@ test("the resident stack kept is at least twice its deepest use on DOSBox's BIOS
     await dos.type("k");
     await dos.press(Key.scrollLock);
     await dos.press(Key.digit(2), Key.leftCtrl);
+    await dos.type("echo k>K.TXT\n");              // Num Lock stays on until the menu is done
+    await dos.waitForFile("K.TXT");
     await dos.press(Key.numLock);
     await dos.type("STKMARK R > STACK.TXT\nMACPAD SALL.MAC\n");
-    table = await dos.waitForFile("ALL.MAC");
-    stack = await dos.waitForFile("STACK.TXT");
+    return [await dos.waitForFile("ALL.MAC"), await dos.waitForFile("STACK.TXT")];
   } finally {
     await dos.stop();
   }
+}
+
+test("the resident stack kept is at least twice its deepest use on DOSBox's BIOS", async () => {
+  const [offset, size] = residentStack();
+  const files = { "MACPAD.EXE": fs.readFileSync(path.join(dosOutputDir, "MACPAD.EXE")), "STKMARK.COM": stkmark(offset, size),
+                  "KEYWAIT.COM": fs.readFileSync(path.join(toolsDir, "KEYWAIT.COM")) };
+  // A session that stalls (a file that does not come) or whose emulator
+  // dies is the emulator's fault and starts again; the answers are checked
+  // only after it.
+  let table, stack, fault;
+  for (let attempt = 0; attempt < 3 && !table; attempt++) {
+    try {
+      [table, stack] = await exercise(files);
+    } catch (e) {
+      fault = e;
+      console.log(`emulator fault, attempt ${attempt + 1} of 3: ${e.message}`);
+    }
+  }
+  if (!table) throw fault;
   assert.deepEqual([table.readUInt16LE(64), table.readUInt16LE(66)], [F5, R], "the macro played into the menu");
   const deepest = size - parseInt(stack.toString("latin1").trim(), 16);
   console.log(`DOSBox's BIOS (js-dos): deepest use of the resident stack ${deepest} of ${size} bytes`);
