@@ -54,10 +54,8 @@ if BACKEND == "freedos":
     import qemu_machine  # noqa: E402
     qemu_machine.require_image()
     run_batch = qemu_machine.run_batch
-    DRIVE = qemu_machine.DRIVE      # the boot floppy
 else:
     run_batch = _dosbox_run_batch
-    DRIVE = "C:"                    # the mounted folder
 run_batch.__doc__ = """Copies `programs` (host paths) and `extra_files` ({name: bytes}) onto the
 drive, runs the batch lines there and returns {NAME: bytes} of all the files
 on the drive afterwards."""

@@ -2,12 +2,10 @@
 QEMU (TCG), driven through QMP (keys, guest memory), with progress markers
 from COM1 and the run ended by ENDRUN.COM through isa-debug-exit.
 
-    with_retries(lambda: scenario(machine)) where
-    with FreeDosMachine(files={"PILEUP.EXE": data}, autoexec=["PILEUP RUN"]) as m:
-        m.wait_marker("ready")
-        m.type("dir\\n")
-        ...
-        files = m.wait_end()
+    def scenario(m):                      # at FreeCOM's prompt
+        m.type("PILEUP ? > S.TXT\\nENDRUN\\n")
+        return m.wait_end()["S.TXT"]        # every file on the floppy
+    status = at_the_prompt({"PILEUP.EXE": data}, ["PILEUP RUN > NUL"], scenario)
 
 QEMU dying or stalling (no marker, no end within its bound) raises
 EmulatorFault; with_retries starts the scenario again for that alone, never
@@ -26,10 +24,13 @@ TOOLS_DIR = os.environ.get("DOS_TOOLS_DIR", "")
 IMAGE = os.environ.get("FREEDOS_IMAGE", "")
 
 CONFIG_SYS = ["SWITCHES=/N", "FILES=20", "BUFFERS=20", "SHELL=A:\\COMMAND.COM /E:512 /P"]
-DRIVE = "A:"
 
-BIOS_DATA = 0x400
-NUM_LOCK = 0x20  # in the shift flags at 0040:0017
+# Guest addresses the tests read: the BIOS data area's shift flags, keyboard
+# buffer head and tail, page 0's cursor, and the colour text screen.
+SHIFT_FLAGS = 0x417
+NUM_LOCK = 0x20
+BUFFER_HEAD, BUFFER_TAIL = 0x41A, 0x41C
+CURSOR = 0x450
 TEXT_MEMORY = 0xB8000
 ROWS, COLUMNS = 25, 80
 
@@ -62,16 +63,16 @@ def dos_lines(lines):
 # The QEMU key (qcode) and shift of every character a test types.
 _KEYS = {c: (c, False) for c in "abcdefghijklmnopqrstuvwxyz0123456789"}
 _KEYS.update({c.upper(): (c, True) for c in "abcdefghijklmnopqrstuvwxyz"})
-_KEYS.update({" ": ("spc", False), "\n": ("ret", False), "\b": ("backspace", False), "-": ("minus", False), "=": ("equal", False),
-              "[": ("bracket_left", False), "]": ("bracket_right", False), "\\": ("backslash", False),
-              ";": ("semicolon", False), "'": ("apostrophe", False), ",": ("comma", False),
-              ".": ("dot", False), "/": ("slash", False), "`": ("grave_accent", False)})
+_KEYS.update((c, (key, False)) for c, key in {
+    " ": "spc", "\n": "ret", "\b": "backspace", "-": "minus", "=": "equal", "[": "bracket_left",
+    "]": "bracket_right", "\\": "backslash", ";": "semicolon", "'": "apostrophe", ",": "comma", ".": "dot",
+    "/": "slash", "`": "grave_accent"}.items())
 for _c, _base in zip('!@#$%^&*()_+{}|:"<>?~', "1234567890-=[]\\;',./`"):
     _KEYS[_c] = (_KEYS[_base][0], True)
 
 
 class FreeDosMachine:
-    def __init__(self, files=None, autoexec=(), end=True, boot_timeout=30):
+    def __init__(self, files=None, autoexec=(), end=True, marker_timeout=30):
         """`end`: ENDRUN follows the AUTOEXEC lines; else the shell's prompt
         does, and the test types ENDRUN itself."""
         require_image()
@@ -83,12 +84,12 @@ class FreeDosMachine:
         self.process = None
         self.qmp = None
         self.qmp_file = None
-        self.boot_timeout = boot_timeout
+        self.marker_timeout = marker_timeout
         shutil.copyfile(IMAGE, self.image)
         os.chmod(self.image, 0o644)
         every = {"CONFIG.SYS": dos_lines(CONFIG_SYS),
                  "AUTOEXEC.BAT": dos_lines(["@ECHO OFF", *autoexec, *(["ENDRUN"] if end else [])]),
-                 "ENDRUN.COM": _read(os.path.join(TOOLS_DIR, "ENDRUN.COM"))}
+                 "ENDRUN.COM": host_file(os.path.join(TOOLS_DIR, "ENDRUN.COM"))}
         every.update(files or {})
         for name, data in every.items():
             host = os.path.join(self.dir, "put")
@@ -175,7 +176,7 @@ class FreeDosMachine:
 
     # Markers: each "ECHO text> COM1" line of the guest, in order.
     def wait_marker(self, text, timeout=None):
-        deadline = time.monotonic() + (timeout or self.boot_timeout)
+        deadline = time.monotonic() + (timeout or self.marker_timeout)
         while True:
             with open(self.serial, "rb") as f:
                 f.seek(self.serial_seen)
@@ -225,7 +226,7 @@ class FreeDosMachine:
 
     def cursor(self):
         """(row, column) of the cursor on page 0."""
-        column, row = self.read(BIOS_DATA + 0x50, 2)
+        column, row = self.read(CURSOR, 2)
         return row, column
 
     def wait_screen(self, condition, what, timeout=30):
@@ -250,7 +251,7 @@ class FreeDosMachine:
         return self.wait_screen(at_prompt, "the prompt")
 
     def shift_flags(self):
-        return self.read(BIOS_DATA + 0x17, 1)[0]
+        return self.read(SHIFT_FLAGS, 1)[0]
 
     def num_lock(self, on):
         """Presses Num Lock and waits until the BIOS has switched it."""
@@ -258,7 +259,7 @@ class FreeDosMachine:
         self.wait_until(lambda m: bool(m.shift_flags() & NUM_LOCK) == on, f"Num Lock {'on' if on else 'off'}")
 
     def keyboard_buffer_empty(self):
-        return self.word(BIOS_DATA + 0x1A) == self.word(BIOS_DATA + 0x1C)
+        return self.word(BUFFER_HEAD) == self.word(BUFFER_TAIL)
 
     def wait_end(self, timeout=60):
         """Waits for ENDRUN and gives back {NAME: bytes} of the disk's files."""
@@ -279,10 +280,11 @@ def read_files(image, folder):
     os.makedirs(folder)
     subprocess.run(["mcopy", "-n", "-i", image, "::*", folder], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return {name.upper(): _read(os.path.join(folder, name)) for name in os.listdir(folder)}
+    return {name.upper(): host_file(os.path.join(folder, name)) for name in os.listdir(folder)}
 
 
-def _read(path):
+def host_file(path):
+    """The bytes of a file on the build machine."""
     with open(path, "rb") as f:
         return f.read()
 
@@ -302,7 +304,7 @@ def at_the_prompt(files, autoexec, scenario):
 def run_batch(programs, batch_lines, extra_files=None):
     """The batch back end: runs the lines as RUN.BAT from AUTOEXEC.BAT and
     gives back every file on the floppy afterwards."""
-    files = {os.path.basename(p).upper(): _read(p) for p in programs}
+    files = {os.path.basename(p).upper(): host_file(p) for p in programs}
     files.update(extra_files or {})
     files["RUN.BAT"] = dos_lines(batch_lines)
 

@@ -5,20 +5,15 @@ test's Scroll Lock shows that every key has passed the keyboard interrupt."""
 import os
 import unittest
 
-from qemu_machine import FreeDosMachine, TOOLS_DIR, require_image, with_retries
+from qemu_machine import host_file, FreeDosMachine, TOOLS_DIR, require_image, with_retries
 
 DOS = os.environ["DOS_OUTPUT_DIR"]
 TYPED = "echo 0123456789abcdefghijklmnopqrstuvwxyz"
 
 
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
 def keys_while_busy(install):
-    files = {"PILEUP.EXE": read(os.path.join(DOS, "PILEUP.EXE")),
-             "KEYWAIT.COM": read(os.path.join(TOOLS_DIR, "KEYWAIT.COM"))}
+    files = {"PILEUP.EXE": host_file(os.path.join(DOS, "PILEUP.EXE")),
+             "KEYWAIT.COM": host_file(os.path.join(TOOLS_DIR, "KEYWAIT.COM"))}
 
     def once():
         with FreeDosMachine(files, [*install, "KEYWAIT > KEYS.BIN"]) as machine:

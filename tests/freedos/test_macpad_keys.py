@@ -5,7 +5,7 @@ marker to COM1, so COM1 shows every time it ran."""
 import os
 import unittest
 
-from qemu_machine import NUM_LOCK, at_the_prompt, require_image, row_text
+from qemu_machine import host_file, NUM_LOCK, at_the_prompt, require_image, row_text
 
 DOS = os.environ["DOS_OUTPUT_DIR"]
 MENU = "MACPAD: Type macro key, ending with ^@, or hot key itself."
@@ -13,13 +13,8 @@ LEARNED = "echo hi>COM1\n"   # 13 keys
 F5 = 0x3F00
 
 
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
 def session(scenario):
-    return at_the_prompt({"MACPAD.EXE": read(os.path.join(DOS, "MACPAD.EXE"))}, ["MACPAD RUN > NUL"], scenario)
+    return at_the_prompt({"MACPAD.EXE": host_file(os.path.join(DOS, "MACPAD.EXE"))}, ["MACPAD RUN > NUL"], scenario)
 
 
 def menu_on_top(screen):

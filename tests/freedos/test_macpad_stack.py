@@ -9,7 +9,7 @@ import os
 import re
 import unittest
 
-from qemu_machine import TOOLS_DIR, at_the_prompt, require_image, row_text
+from qemu_machine import host_file, TOOLS_DIR, at_the_prompt, require_image, row_text
 
 DOS = os.environ["DOS_OUTPUT_DIR"]
 MENU = "MACPAD: Type macro key, ending with ^@, or hot key itself."
@@ -18,11 +18,6 @@ EXISTS = "This exists."
 # to learn and the rest runs a command that writes a marker.
 LEARNED = "recho z>COM1\nabcd"
 F5, R = 0x3F00, 0x1372
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def resident_stack():
@@ -38,7 +33,7 @@ def resident_stack():
 
 
 def stkmark(offset, size):
-    tool = bytearray(read(os.path.join(TOOLS_DIR, "STKMARK.COM")))
+    tool = bytearray(host_file(os.path.join(TOOLS_DIR, "STKMARK.COM")))
     tool[3:7] = offset.to_bytes(2, "little") + size.to_bytes(2, "little")
     return bytes(tool)
 
@@ -81,8 +76,8 @@ def exercise(m):
 class ResidentStack(unittest.TestCase):
     def test_the_stack_kept_is_twice_the_deepest_use(self):
         offset, size = resident_stack()
-        files = {"MACPAD.EXE": read(os.path.join(DOS, "MACPAD.EXE")), "STKMARK.COM": stkmark(offset, size),
-                 "KEYWAIT.COM": read(os.path.join(TOOLS_DIR, "KEYWAIT.COM"))}
+        files = {"MACPAD.EXE": host_file(os.path.join(DOS, "MACPAD.EXE")), "STKMARK.COM": stkmark(offset, size),
+                 "KEYWAIT.COM": host_file(os.path.join(TOOLS_DIR, "KEYWAIT.COM"))}
         out = at_the_prompt(files, ["MACPAD RUN > NUL", "STKMARK F"], exercise)
         table = out["ALL.MAC"]
         triggers = [int.from_bytes(table[i:i + 2], "little") for i in range(64, 68, 2)]

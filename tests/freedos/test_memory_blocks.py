@@ -5,20 +5,15 @@ paragraphs each keeps (the environment block given back)."""
 import os
 import unittest
 
-from qemu_machine import FreeDosMachine, TOOLS_DIR, require_image, with_retries
+from qemu_machine import host_file, FreeDosMachine, TOOLS_DIR, require_image, with_retries
 
 DOS = os.environ["DOS_OUTPUT_DIR"]
 KEPT_AT_MOST = {"PILEUP": 124, "MACPAD": 449}
 
 
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
 def memory_blocks():
-    files = {name: read(os.path.join(DOS, name)) for name in ("PILEUP.EXE", "MACPAD.EXE")}
-    files["MCBS.COM"] = read(os.path.join(TOOLS_DIR, "MCBS.COM"))
+    files = {name: host_file(os.path.join(DOS, name)) for name in ("PILEUP.EXE", "MACPAD.EXE")}
+    files["MCBS.COM"] = host_file(os.path.join(TOOLS_DIR, "MCBS.COM"))
 
     def once():
         with FreeDosMachine(files, ["PILEUP RUN > NUL", "MACPAD RUN > NUL", "MCBS > MCB.BIN"]) as machine:
