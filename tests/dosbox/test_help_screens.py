@@ -1,4 +1,4 @@
-"""The help screens and exit codes of both programs in a real DOS emulator."""
+"""The help screens and exit codes of both programs on a real DOS (DOSBox or FreeDOS)."""
 import os
 import sys
 import unittest

@@ -1,5 +1,6 @@
-"""MACPAD's command line and macro files in a real DOS emulator: a resident
-copy installed by RUN, then later runs that change it, save and load."""
+"""MACPAD's command line and macro files on a real DOS (DOSBox or FreeDOS):
+a resident copy installed by RUN, then later runs that change it, save and
+load."""
 import os
 import sys
 import unittest

@@ -1,4 +1,4 @@
-"""MACPAD going resident in Debian's DOSBox: the banner and exit code 0,
+"""MACPAD going resident in DOSBox or FreeDOS: the banner and exit code 0,
 a second RUN refused with exit code 1, and both programs of the series
 resident together (PILEUP first)."""
 import os

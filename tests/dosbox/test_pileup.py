@@ -1,4 +1,4 @@
-"""PILEUP in Debian's DOSBox, headless: installation, status and switching
+"""PILEUP in DOSBox or FreeDOS, headless: installation, status and switching
 with their exit codes, and a key script that types a DOS command."""
 import os
 import sys
