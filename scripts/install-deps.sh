@@ -2,7 +2,8 @@
 # Installs what building and testing need, on Debian 12, as root. Safe to run
 # again: it installs only what is missing.
 set -euo pipefail
-packages=(g++ g++-multilib cmake make nasm libgtest-dev libunicorn-dev pkg-config dosbox python3 xvfb)
+packages=(g++ g++-multilib cmake make nasm libgtest-dev libunicorn-dev pkg-config dosbox python3 xvfb
+          qemu-system-x86 mtools)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,10 +1,10 @@
-"""The help screens and exit codes of both programs in a real DOS emulator."""
+"""The help screens and exit codes of both programs on a real DOS (DOSBox or FreeDOS)."""
 import os
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from dosbox_run import run_batch, errorlevel_lines, exit_code  # noqa: E402
+from dos_batch import run_batch, errorlevel_lines, exit_code  # noqa: E402
 
 DOS_DIR = os.environ["DOS_OUTPUT_DIR"]
 PROGRAMS = [os.path.join(DOS_DIR, "MACPAD.EXE"), os.path.join(DOS_DIR, "PILEUP.EXE")]

@@ -1,11 +1,12 @@
-"""MACPAD's command line and macro files in a real DOS emulator: a resident
-copy installed by RUN, then later runs that change it, save and load."""
+"""MACPAD's command line and macro files on a real DOS (DOSBox or FreeDOS):
+a resident copy installed by RUN, then later runs that change it, save and
+load."""
 import os
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from dosbox_run import run_batch, errorlevel_lines, exit_code  # noqa: E402
+from dos_batch import run_batch, errorlevel_lines, exit_code  # noqa: E402
 
 DOS_DIR = os.environ["DOS_OUTPUT_DIR"]
 PROGRAMS = [os.path.join(DOS_DIR, "MACPAD.EXE")]

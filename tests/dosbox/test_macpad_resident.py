@@ -1,10 +1,10 @@
-"""MACPAD going resident in Debian's DOSBox: the banner and exit code 0,
+"""MACPAD going resident in DOSBox or FreeDOS: the banner and exit code 0,
 a second RUN refused with exit code 1, and both programs of the series
 resident together (PILEUP first)."""
 import os
 import unittest
 
-from dosbox_run import errorlevel_lines, exit_code, run_batch
+from dos_batch import errorlevel_lines, exit_code, run_batch
 
 DOS = os.environ["DOS_OUTPUT_DIR"]
 MACPAD = os.path.join(DOS, "MACPAD.EXE")

@@ -1,11 +1,11 @@
-"""PILEUP in Debian's DOSBox, headless: installation, status and switching
+"""PILEUP in DOSBox or FreeDOS, headless: installation, status and switching
 with their exit codes, and a key script that types a DOS command."""
 import os
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from dosbox_run import run_batch, errorlevel_lines, exit_code  # noqa: E402
+from dos_batch import run_batch, errorlevel_lines, exit_code  # noqa: E402
 
 PILEUP = [os.path.join(os.environ["DOS_OUTPUT_DIR"], "PILEUP.EXE")]
 

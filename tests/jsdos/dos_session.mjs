@@ -40,7 +40,7 @@ const shifted = { "!": "1", "@": "2", "#": "3", "$": "4", "%": "5", "^": "6", "&
   "_": "-", "+": "=", "{": "[", "}": "]", "|": "\\", ":": ";", "\"": "'", "<": ",", ">": ".", "?": "/", "~": "`" };
 const plain = { " ": Key.space, "-": Key.minus, "=": Key.equal, "[": Key.leftBracket, "]": Key.rightBracket,
   "\\": Key.backslash, ";": Key.semicolon, "'": Key.quote, ",": Key.comma, ".": Key.period, "/": Key.slash,
-  "`": Key.backquote, "\n": Key.enter };
+  "`": Key.backquote, "\n": Key.enter, "\b": Key.backspace };
 for (const [c, k] of Object.entries(plain)) typing.set(c, [k, false]);
 for (const [c, base] of Object.entries(shifted)) typing.set(c, [typing.get(base)[0], true]);
 

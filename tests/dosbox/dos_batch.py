@@ -1,11 +1,16 @@
-"""Runs DOS commands in Debian's DOSBox, headless, and gives back the files
-they leave behind. Each run gets a fresh folder as drive C:."""
+"""Runs DOS batch lines on one of two test beds and gives back the files
+they leave behind: Debian's DOSBox, headless (the default), or FreeDOS on
+SeaBIOS in QEMU (DOS_BATCH_BACKEND=freedos). The scenarios are the same
+for both; what the two DOSes do differently is said here."""
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 
-CONFIG = """[sdl]
+BACKEND = os.environ.get("DOS_BATCH_BACKEND", "dosbox")
+
+DOSBOX_CONFIG = """[sdl]
 output=surface
 [cpu]
 cycles=max
@@ -18,10 +23,8 @@ keyboardlayout=none
 """
 
 
-def run_batch(programs, batch_lines, extra_files=None, timeout=120):
-    """Copies `programs` (host paths) and `extra_files` ({name: bytes}) into a
-    new drive C:, runs the batch lines there and returns {NAME: bytes} of all
-    the files on the drive afterwards."""
+def _dosbox_run_batch(programs, batch_lines, extra_files=None, timeout=120):
+    """Each run gets a fresh folder as drive C:."""
     with tempfile.TemporaryDirectory(prefix="dosbox-") as drive:
         for path in programs:
             shutil.copy(path, os.path.join(drive, os.path.basename(path).upper()))
@@ -32,7 +35,7 @@ def run_batch(programs, batch_lines, extra_files=None, timeout=120):
             f.write(("\r\n".join(batch_lines) + "\r\n").encode("ascii"))
         conf = os.path.join(drive, "dosbox.conf")
         with open(conf, "w") as f:
-            f.write(CONFIG)
+            f.write(DOSBOX_CONFIG)
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         subprocess.run(
             ["dosbox", "-conf", conf, "-c", f"mount c {drive}", "-c", "c:", "-c", "call RUN.BAT", "-c", "exit"],
@@ -44,6 +47,18 @@ def run_batch(programs, batch_lines, extra_files=None, timeout=120):
                 with open(path, "rb") as f:
                     files[name.upper()] = f.read()
         return files
+
+
+if BACKEND == "freedos":
+    sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "freedos"))
+    import qemu_machine  # noqa: E402
+    qemu_machine.require_image()
+    run_batch = qemu_machine.run_batch
+else:
+    run_batch = _dosbox_run_batch
+run_batch.__doc__ = """Copies `programs` (host paths) and `extra_files` ({name: bytes}) onto the
+drive, runs the batch lines there and returns {NAME: bytes} of all the files
+on the drive afterwards."""
 
 
 def errorlevel_lines(command, result_file):
