@@ -1,5 +1,6 @@
 #include "common/console.h"
 #include "platform/dos.h"
+#include "platform/program.h"
 
 void print_message(const char* message) { dos::print(message); }
 
@@ -16,3 +17,13 @@ void exit_with_error(const char* message) {
 }
 
 void report_file_error(uint16_t dos_error) { exit_with_error(file_error_message(this_program, dos_error)); }
+
+namespace {
+constexpr char dos_too_old[] = "DOS 2 or above needed.\r\n$";
+}  // namespace
+
+void refuse_dos_1() {
+    if (dos::version().major != 0) return;
+    print_message(dos_too_old);
+    dos::terminate_from_psp(psp_segment());
+}

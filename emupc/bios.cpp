@@ -104,8 +104,10 @@ void Machine::init_bios_data() {
     set_bda16(0x13, 640);
     set_bda16(0x1A, buffer_start);
     set_bda16(0x1C, buffer_start);
-    set_bda16(0x80, buffer_start);
-    set_bda16(0x82, buffer_end);
+    if (cfg.buffer_end_words) {
+        set_bda16(0x80, buffer_start);
+        set_bda16(0x82, buffer_end);
+    }
     set_bda8(0x96, 0x10);  // enhanced keyboard
     set_mode(cfg.video_mode, cfg.rows, true);
 }
@@ -118,10 +120,15 @@ void Machine::set_stacked_flag(uint32_t mask, bool on, int extra) {
 
 // --- keyboard -----------------------------------------------------------------
 
+uint16_t Machine::buffer_next(uint16_t at) const {
+    uint16_t next = uint16_t(at + 2);
+    if (!cfg.buffer_end_words) return next == buffer_end ? buffer_start : next;
+    return next >= bda16(0x82) ? bda16(0x80) : next;
+}
+
 bool Machine::store_key(uint16_t code) {
     uint16_t head = bda16(0x1A), tail = bda16(0x1C);
-    uint16_t next = uint16_t(tail + 2);
-    if (next >= bda16(0x82)) next = bda16(0x80);
+    uint16_t next = buffer_next(tail);
     if (next == head) return false;
     set_bda16(tail, code);
     set_bda16(0x1C, next);
@@ -143,8 +150,7 @@ std::optional<uint16_t> Machine::bios_next_key(bool enhanced, bool remove) {
     for (;;) {
         uint16_t head = bda16(0x1A);
         if (head == bda16(0x1C)) return std::nullopt;
-        uint16_t next = uint16_t(head + 2);
-        if (next >= bda16(0x82)) next = bda16(0x80);
+        uint16_t next = buffer_next(head);
         auto k = for_function(bda16(head), enhanced);
         if (!k || remove) set_bda16(0x1A, next);
         if (k) return k;

@@ -36,6 +36,10 @@ bool write_hook_fn(uc_engine*, uc_mem_type, uint64_t addr, int size, int64_t, vo
     return true;
 }
 
+void read_hook_fn(uc_engine*, uc_mem_type, uint64_t addr, int size, int64_t, void* m) {
+    static_cast<Machine*>(m)->on_read(addr, size);
+}
+
 std::string hex4(uint32_t v) {
     char b[16];
     std::snprintf(b, sizeof b, "%04X", v & 0xFFFF);
@@ -298,6 +302,20 @@ void Machine::set_watch(bool on) {
     } else {
         uc_hook_del(uc, write_hook);
     }
+}
+
+void Machine::watch_reads(uint32_t first, uint32_t last) {
+    if (read_hook) uc_hook_del(uc, read_hook);
+    read_hook = 0;
+    read_log.clear();
+    if (last >= first)
+        uc_hook_add(uc, &read_hook, UC_HOOK_MEM_READ, reinterpret_cast<void*>(read_hook_fn), this, first, last);
+}
+
+void Machine::on_read(uint64_t addr, int size) {
+    if (read_log.size() >= 100000) return;
+    uint16_t cs = reg16(UC_X86_REG_CS);  // IP reads back as the linear address here
+    read_log.push_back({uint32_t(addr), size, cs, uint16_t(reg16(UC_X86_REG_IP) - (cs << 4))});
 }
 
 void Machine::rebuild_allowed() {

@@ -106,6 +106,11 @@ public:
     std::vector<StrayWrite> strays;
     void rebuild_allowed();
     void set_watch(bool on);
+    // --- read watching ---
+    uc_hook read_hook = 0;
+    std::vector<MemoryRead> read_log;
+    void watch_reads(uint32_t first, uint32_t last);
+    void on_read(uint64_t addr, int size);
 
     // --- BIOS (bios.cpp) ---
     Config cfg;
@@ -121,6 +126,7 @@ public:
     std::optional<KeyEvent> current_event;              // the one INT 9 is serving
     uint8_t last_scancode = 0;
     uint64_t dropped = 0;
+    uint16_t buffer_next(uint16_t at) const;  // the keyboard buffer's slot after `at`
     bool store_key(uint16_t code);
     std::optional<uint16_t> bios_next_key(bool enhanced, bool remove);
     void tick();

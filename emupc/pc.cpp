@@ -170,8 +170,7 @@ std::vector<uint16_t> Pc::bios_buffer() const {
     uint16_t at = m_->bda16(0x1A), tail = m_->bda16(0x1C);
     for (int guard = 0; at != tail && guard < 64; ++guard) {
         keys.push_back(m_->bda16(at));
-        at = uint16_t(at + 2);
-        if (at >= m_->bda16(0x82)) at = m_->bda16(0x80);
+        at = m_->buffer_next(at);
     }
     return keys;
 }
@@ -265,6 +264,8 @@ void Pc::count_own_code(uint16_t first_paragraph, uint16_t paragraphs) {
 void Pc::watch_writes(bool on) { m_->set_watch(on); }
 const std::vector<StrayWrite>& Pc::stray_writes() const { return m_->strays; }
 void Pc::clear_stray_writes() { m_->strays.clear(); }
+void Pc::watch_reads(uint32_t first, uint32_t last) { m_->watch_reads(first, last); }
+const std::vector<MemoryRead>& Pc::reads() const { return m_->read_log; }
 const std::vector<std::string>& Pc::unsupported_calls() const { return m_->unsupported; }
 Files& Pc::files() { return m_->files; }
 

@@ -170,6 +170,13 @@ struct StrayWrite {
 
 // A tone of the speaker: port 61h bits 0 and 1 set (timer 2 gate and speaker
 // data), then cleared again.
+// A guest data read inside the window that watch_reads() names.
+struct MemoryRead {
+    uint32_t address;   // linear
+    int size;
+    uint16_t cs, ip;    // the reading instruction
+};
+
 struct Beep {
     uint16_t divisor;         // timer 2's divisor when the tone started
     uint64_t on_at, off_at;   // instruction counts; off_at 0 while it sounds
@@ -218,6 +225,9 @@ struct Config {
     uint64_t instructions_per_tick = 20000;  // 0: the tick count moves only by tick()
     bool echo_output = true;          // DOS output also goes to the screen (teletype)
     bool watch_writes = true;         // record StrayWrites (costs about 5 % speed)
+    // false: a BIOS from before the AT, which neither sets nor uses the words
+    // at 0040:0080 and 0040:0082; its keyboard buffer is always 001E..003E.
+    bool buffer_end_words = true;
 };
 
 class Machine;
@@ -316,6 +326,11 @@ public:
     void watch_writes(bool on);
     const std::vector<StrayWrite>& stray_writes() const;
     void clear_stray_writes();
+    // From now on, record every guest data read (not instruction fetches)
+    // from linear `first` to `last`, both included; an empty window (last <
+    // first) stops it. The record keeps the latest window's reads.
+    void watch_reads(uint32_t first, uint32_t last);
+    const std::vector<MemoryRead>& reads() const;
     // INT 21h functions and BIOS calls this machine does not provide.
     const std::vector<std::string>& unsupported_calls() const;
 

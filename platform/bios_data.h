@@ -65,6 +65,12 @@ static_assert(offsetof(BiosData, buffer_start) == 0x80);
 static_assert(offsetof(BiosData, buffer_end) == 0x82);
 static_assert(offsetof(BiosData, last_row) == 0x84);
 
+// The keyboard buffer's ends where BIOSes before the AT keep it, without
+// the two words at 0040:0080 and 0040:0082 that say where it lies.
+inline constexpr uint16_t standard_buffer_start = offsetof(BiosData, buffer_slots);
+inline constexpr uint16_t standard_buffer_end = standard_buffer_start + sizeof(BiosData::buffer_slots);
+static_assert(standard_buffer_start == 0x1E && standard_buffer_end == 0x3E);
+
 // Reads and writes one field of the BIOS data area.
 namespace bios_data {
 template <class T>

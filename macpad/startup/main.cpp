@@ -24,8 +24,6 @@ extern "C" const char cpu_too_old_message[] = "MACPAD.EXE needs an 80386 or late
 
 namespace {
 
-constexpr char dos_too_old[] = "DOS 2 or above needed.\r\n$";
-
 // The settings go into this program's own image as they are read; a
 // resident copy holds them at the same offsets.
 struct Front {
@@ -72,10 +70,7 @@ struct Front {
 extern "C" [[noreturn]] void startup_main() {
     resident_header.resident_segment = 0;
     resident_header.option_byte = 0;
-    if (dos::version().major == 0) {
-        print_message(dos_too_old);
-        dos::terminate_from_psp(psp_segment());
-    }
+    refuse_dos_1();
     CommandTail tail;
     read_command_tail(tail);
     const uint8_t* options = first_non_blank(tail.bytes);

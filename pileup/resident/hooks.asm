@@ -51,7 +51,7 @@ capture_switch:
 ; Keyboard service (INT 16h). Preserves every register but AX; the flags come
 ; back as the caller had them, except after functions 01h and 11h: ZF from
 ; its own test, IF = 1. Interrupts are off except for one instruction boundary
-; per turn of the key read's wait.
+; per turn of the key read's wait, and per mark that a read or a peek drops.
 ; The enhanced read and peek (10h, 11h) are served from the ring like 00h and
 ; 01h: programs that use them (DOSBox's own shell on EGA and VGA machines)
 ; would otherwise never get a key. The extended shift flags (12h) are the
@@ -72,11 +72,12 @@ service_switch:
         cmp ah, 0x01                    ; a read that waits still has AH = 00h
         je .peek
         call run_resident
-        jc .wait                        ; the read has no key to give yet
+        jc .wait                        ; no key to give yet, or a mark went
         iret
 .wait:  sti
         jmp .again
 .peek:  call run_resident
+        jc .wait                        ; a mark went: look at the next word
         sti                             ; the flags of the routine's own test
         retf 2
 .shift_state:

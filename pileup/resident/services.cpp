@@ -24,7 +24,8 @@ struct {
 constexpr uint8_t flush_chord_mask = 0x0F;
 constexpr uint8_t flush_chord = shift_flag::ctrl | shift_flag::left_shift;
 
-// Words from F000h up do something when a program reads them.
+// Words from F000h up are special: one with scan byte FBh switches the
+// buffer Off as a program reads it, the others are marks.
 constexpr uint16_t first_special_word = 0xF000;
 constexpr uint8_t off_special_scan = 0xFB;
 
@@ -47,26 +48,46 @@ struct CallerList {
 
 uint8_t shift_flags() { return FarWindow::fixed<bios_data_segment.value>().byte<offsetof(BiosData, shift_flags)>(); }
 
+// Whether the BIOS buffer from start to end (offsets in segment 0040h, end
+// past its last slot) holds head and tail, whole words from its start in a
+// buffer of whole words: stepping word by word from head then reads only
+// the buffer's own words and comes to tail.
+[[gnu::always_inline]] inline bool brackets(uint16_t start, uint16_t end, uint16_t head, uint16_t tail) {
+    const uint16_t size = static_cast<uint16_t>(end - start);
+    return end > start && static_cast<uint16_t>(head - start) < size && static_cast<uint16_t>(tail - start) < size &&
+           !((head | tail | start | end) & 1);
+}
+
 }  // namespace
 
-// After the previous keyboard handler: moves the oldest key of the BIOS
-// buffer into the ring, or empties the ring while Ctrl and Left Shift are
-// down. Only one key moves; any behind it go with the emptied BIOS buffer.
+// After the previous keyboard handler: moves every key of the BIOS buffer
+// into the ring, oldest first, or empties the ring while Ctrl and Left Shift
+// are down. Besides the key the BIOS just stored there may be keys that
+// other software put there, and none of them may be lost while the ring has
+// room; those beyond its room go with the emptied BIOS buffer.
 extern "C" void capture_key() {
     FarWindow bios = FarWindow::fixed<bios_data_segment.value>();
     if ((bios.byte<offsetof(BiosData, shift_flags)>() & flush_chord_mask) == flush_chord) {
         key_ring.flush();
         return;
     }
-    // Every key that stands in the BIOS buffer moves, oldest first: besides
-    // the one the BIOS just stored there may be keys that other software put
-    // there, and none of them may be lost while the ring has room.
     uint16_t head = bios.word<offsetof(BiosData, buffer_head)>();
     const uint16_t tail = bios.word<offsetof(BiosData, buffer_tail)>();
+    // BIOSes before the AT neither set nor use the words that give the
+    // buffer's ends: words that do not hold head and tail say nothing, and
+    // the buffer is where those BIOSes keep it. Should that not hold them
+    // either, nothing is read: no word outside the buffer is taken for a key.
+    uint16_t start = bios.word<offsetof(BiosData, buffer_start)>();
+    uint16_t end = bios.word<offsetof(BiosData, buffer_end)>();
+    if (!brackets(start, end, head, tail)) {
+        start = standard_buffer_start;
+        end = standard_buffer_end;
+        if (!brackets(start, end, head, tail)) return;
+    }
     while (head != tail) {
         key_ring.put(KeyCode(bios.word_at(head)), true);
         head = static_cast<uint16_t>(head + 2);
-        if (head == bios.word<offsetof(BiosData, buffer_end)>()) head = bios.word<offsetof(BiosData, buffer_start)>();
+        if (head == end) head = start;
     }
     bios.set_word<offsetof(BiosData, buffer_head)>(head);
 }
@@ -74,37 +95,37 @@ extern "C" void capture_key() {
 // INT 16h functions 00h to 02h from the ring (the entry hands 10h and 11h
 // over as 00h and 01h); the others return at once. Function 02h adds the
 // shift keys of a scripted key just read, as the entry does for 12h.
-// Function 00h answers CF = 1 when it has no key to give: its entry then
-// lets interrupts in for a moment and asks again. Function 01h answers
-// ZF = 1 when the ring is empty, with the key at head in AX either way.
+// CF = 1 asks the entry to let interrupts in for a moment and call again:
+// function 00h has no key to give yet, or either function took a mark from
+// head. Marks are for this service alone: no program ever sees one, so a
+// program that peeks and then reads gets from the read the key the peek
+// showed. Function 01h answers ZF = 1 when the ring is empty, with the word
+// at head in AX either way.
 extern "C" void serve_keyboard() {
     uint8_t function = r->ax.high_byte();
     r->clear_flags<cpu_flag::carry | cpu_flag::zero>();
     if (function == 0x02) r->ax.low = static_cast<uint8_t>(shift_flags() | scripted_shift);
     if (function > 0x01) return;
-    bool empty = key_ring.empty();
     KeyCode key = key_ring.peek();
-    if (function == 0x00) {
-        if (empty) {
+    if (key_ring.empty()) {
+        if (function == 0x00) {
             r->set_flags<cpu_flag::carry>();
             return;
         }
+        r->set_flags<cpu_flag::zero>();
+    } else if (key.word >= first_special_word && key.scan() != off_special_scan) {  // a mark
+        key_ring.take();
+        r->set_flags<cpu_flag::carry>();
+        return;
+    } else if (function == 0x00) {
         bool typed = key_ring.typed_at_head();
         key_ring.take();
-        if (key.scan() == off_special_scan)
-            switch_buffer(false);
-        // Any other special word is a mark for this service alone: no
-        // program gets it, and the read goes on with the next key.
-        else if (key.word >= first_special_word) {
-            r->set_flags<cpu_flag::carry>();
-            return;
-        }
         // A typed key's shift keys are the BIOS's to report; a scripted
         // one's would be missing there.
+        if (key.scan() == off_special_scan)
+            switch_buffer(false);
         else
             scripted_shift = carried_shift::shown[typed ? carried_shift::none : carried_shift::code_of(key)];
-    } else if (empty) {
-        r->set_flags<cpu_flag::zero>();
     }
     r->ax.low = key.word;
 }

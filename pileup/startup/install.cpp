@@ -32,9 +32,9 @@ constexpr box::Layout<11, 62> banner_layout{
 constexpr box::Style banner_style{"\r\n", "\r\n\r\n$"};
 constexpr auto banner = box::make<11, 62, box::size<11, 62>(banner_style) + 1>(banner_layout, banner_style);
 
-// The kept part ends five bytes into the start-up code, which hold the
-// INT 27h instruction.
-constexpr uint16_t int27_room = 5;
+// The kept part ends two bytes into the start-up code: the INT 27h
+// instruction (CD 27) that dos::stay_resident writes there.
+constexpr uint16_t int27_room = 2;
 
 FarPtr ours(void (*handler)()) { return {dos::near_offset(reinterpret_cast<const void*>(handler)), own_segment()}; }
 

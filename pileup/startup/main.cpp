@@ -125,6 +125,7 @@ void write_resident_switches(uint16_t capture, uint16_t service) {
 }  // namespace
 
 extern "C" [[noreturn]] void startup_main() {
+    refuse_dos_1();
     resident_header.option_byte = 0;
     bool hand_over = false;
     resident_header.resident_segment = resident_service::presence(series_signature::pileup, 0);

@@ -87,6 +87,34 @@ TEST(Boundaries, KeystrokeDuringAKeyRead) {
     }
 }
 
+// A peek that drops marks lets interrupts in after each: a keystroke at any
+// boundary is either shown by this peek or waits for the next, and the
+// marks never come back.
+TEST(Boundaries, KeystrokeDuringAPeekOverMarks) {
+    const std::vector<uint16_t> marks = {0xFA00, 0xF000, 0xFFFF};
+    uint64_t length;
+    {
+        Pileup p;
+        p.install();
+        p.append(marks);
+        p.keyboard(0x01);
+        length = p.pc.last_measure().instructions;
+    }
+    ASSERT_GT(length, 3 * 20u);
+    for (uint64_t k = 0; k <= length + 2; ++k) {
+        Pileup p;
+        p.install();
+        p.append(marks);
+        p.pc.queue_press(typed, k);
+        emupc::Regs out = p.keyboard(0x01);
+        p.pc.idle();
+        if (!out.zf()) {
+            EXPECT_EQ(out.ax(), typed) << "at instruction " << k;
+        }
+        EXPECT_EQ(p.ring(), std::vector<uint16_t>{typed}) << "at instruction " << k;
+    }
+}
+
 // Before the hand-over the key goes into the resident ring, whose keys the
 // script replaces by design; from its end on, it queues behind the script.
 // In between it never lands among the script's keys.

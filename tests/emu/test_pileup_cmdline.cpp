@@ -51,6 +51,44 @@ TEST(CommandLine, WithoutAResidentCopy) {
     }
 }
 
+// DOS 1 has no exit code to end with: every line, whatever it holds and
+// whether or not a copy is resident, gets the one message and INT 20h, and
+// changes nothing: no vector, no copy, no file read.
+TEST(CommandLine, UnderDosOneEveryLineIsRefused) {
+    const char* const tails[] = {"", " ", " RUN", " r", " A", " ARUN", " ?", " ON", " OFF", " OX", " O",
+                                 " FKEYS.TXT", " F", " FNOFILE.TXT", " X", " AB", " \x80\xFF"};
+    emupc::Config dos_one;
+    dos_one.dos_major = 1;
+    dos_one.dos_minor = 0;
+    for (bool resident : {false, true}) {
+        for (const char* tail : tails) {
+            SCOPED_TRACE(std::string(resident ? "resident," : "alone,") + '"' + tail + '"');
+            Pileup p(resident ? emupc::Config{} : dos_one);
+            p.pc.files().write("KEYS.TXT", "script keys");
+            if (resident) {
+                p.install();
+                p.append({0x1E61});
+                p.pc.set_dos_version(1, 0);
+            }
+            const std::vector<uint16_t> ring = resident ? p.ring() : std::vector<uint16_t>{};
+            const uint32_t vectors[] = {p.pc.peek32(0, 0x09 * 4), p.pc.peek32(0, 0x11 * 4), p.pc.peek32(0, 0x16 * 4)};
+            auto r = p.pc.run_tail(pileup, tail, 2'000'000);
+            EXPECT_EQ(r.ending, Ending::terminated) << r.fault;
+            EXPECT_EQ(r.end_cs, r.psp) << "INT 20h runs with CS = PSP";
+            EXPECT_EQ(r.stdout_text, "DOS 2 or above needed.\r\n");
+            EXPECT_EQ(p.pc.peek32(0, 0x09 * 4), vectors[0]);
+            EXPECT_EQ(p.pc.peek32(0, 0x11 * 4), vectors[1]);
+            EXPECT_EQ(p.pc.peek32(0, 0x16 * 4), vectors[2]);
+            EXPECT_EQ(p.segment(), resident ? p.seg : 0);
+            if (resident) {
+                EXPECT_EQ(p.ring(), ring);
+                EXPECT_EQ(p.capture_switch(), on_capture);
+            }
+            EXPECT_TRUE(p.pc.unsupported_calls().empty()) << p.pc.unsupported_calls().front();
+        }
+    }
+}
+
 TEST(CommandLine, EmptyLineShowsHelp) {
     for (const char* tail : {"", " ", " \t  \t"}) {
         Pileup p;
@@ -67,12 +105,12 @@ TEST(CommandLine, HighBytesAloneSkipTheHelpAndInstall) {
     EXPECT_NE(p.segment(), 0);
 }
 
-TEST(CommandLine, RunInstallsWithTheBannerKeepingAtMost145Paragraphs) {
+TEST(CommandLine, RunInstallsWithTheBannerKeepingAtMost154Paragraphs) {
     for (const char* args : {"RUN", "rUn", "R", "RX"}) {
         Pileup p;
         auto r = p.install(args);
         EXPECT_TRUE(r.environment_freed);
-        EXPECT_LE(r.kept_paragraphs, 145) << args;
+        EXPECT_LE(r.kept_paragraphs, 154) << args;
         std::vector<std::string> lines;
         for (size_t at = 0, next; (next = r.stdout_text.find("\r\n", at)) != std::string::npos; at = next + 2)
             lines.push_back(r.stdout_text.substr(at, next - at));

@@ -160,9 +160,9 @@ TEST_F(Ring, PeekShowsTheKeyAtHeadAndRemovesNothing) {
         EXPECT_TRUE(r.interrupts_enabled());
     }
     EXPECT_EQ(p.ring().size(), 2u);
-    p.append({0xFA00, 0xFB00});
+    p.append({0xFB00});
     read(2);
-    EXPECT_EQ(p.keyboard(0x01).ax(), 0xFA00);  // reported like any other word
+    EXPECT_EQ(p.keyboard(0x01).ax(), 0xFB00);  // reported like any other word; only a read acts on it
     EXPECT_EQ(p.capture_switch(), on_capture);
 }
 
@@ -236,6 +236,99 @@ TEST_F(Ring, OtherSpecialWordsAreMarksNoProgramReads) {
     p.append({0xFA00});
     p.pc.queue_press(emupc::key_of('w'), 3000);
     EXPECT_EQ(p.keyboard(0x00).ax(), emupc::key_of('w'));
+}
+
+// Key scripts with marks ("<ky>" gives FA00h) at the start, in the middle,
+// at the end and alone, read as most programs read: a peek, then a read of
+// what the peek showed. The peek drops the marks it finds at head, so no
+// program sees one, and no read waits for a key that a peek promised.
+struct MarkCase {
+    const char* script;
+    const char* keys;  // what a program gets
+};
+const MarkCase mark_cases[] = {
+    {"<ky>abcdefghi", "abcdefghi"},
+    {"abcd<ky>efghi", "abcdefghi"},
+    {"abc<ky><ky><ky>defghi", "abcdefghi"},
+    {"abcdefghi<ky>", "abcdefghi"},
+    {"a<ky>b<ky>c<ky>", "abc"},
+    {"<ky><ky><ky>", ""},
+};
+constexpr struct {
+    uint8_t peek, read;
+} peek_and_read[] = {{0x01, 0x00}, {0x11, 0x10}};
+
+TEST(Marks, PeekThenReadNeverMeetsAMark) {
+    for (const MarkCase& c : mark_cases) {
+        for (auto functions : peek_and_read) {
+            SCOPED_TRACE(std::string(c.script) + " with function " + std::to_string(functions.peek));
+            Pileup p;
+            p.pc.files().write("KEYS.TXT", c.script);
+            p.install("FKEYS.TXT");
+            std::vector<uint16_t> got;
+            for (int turn = 0; turn < 20; ++turn) {
+                emupc::Regs peek = p.keyboard(functions.peek);
+                if (peek.zf()) break;
+                EXPECT_LT(peek.ax(), 0xF000);
+                emupc::Regs key = p.keyboard(functions.read);
+                EXPECT_EQ(key.ax(), peek.ax()) << "the read gave another key than the peek showed";
+                got.push_back(key.ax());
+            }
+            EXPECT_EQ(got, chars_of(c.keys));
+            EXPECT_TRUE(p.ring().empty());
+        }
+    }
+}
+
+// The same through a real program, PEEKREAD.COM, which peeks and reads
+// until a peek finds nothing and writes down what each peek and read gave.
+TEST(Marks, AProgramThatPeeksAndReadsGetsEveryKeyAndEnds) {
+    const std::filesystem::path peekread = std::filesystem::path(TEST_FIXTURE_DIR) / "PEEKREAD.COM";
+    for (const MarkCase& c : mark_cases) {
+        for (const char* args : {"", "E"}) {
+            SCOPED_TRACE(std::string(c.script) + " " + args);
+            Pileup p;
+            p.pc.files().write("KEYS.TXT", c.script);
+            p.install("FKEYS.TXT");
+            auto r = p.pc.run(peekread, args, 5'000'000);
+            ASSERT_EQ(r.ending, emupc::Ending::exited) << p.pc.last_failure();
+            EXPECT_EQ(r.exit_code, 0);
+            auto record = p.pc.files().read("READ.BIN");
+            ASSERT_TRUE(record);
+            std::vector<uint16_t> expected;
+            for (uint16_t key : chars_of(c.keys)) expected.insert(expected.end(), {key, key});
+            std::vector<uint16_t> got;
+            for (size_t at = 0; at + 1 < record->size(); at += 2)
+                got.push_back(uint16_t(uint8_t((*record)[at]) | uint8_t((*record)[at + 1]) << 8));
+            EXPECT_EQ(got, expected) << "peeked and read keys, in turn";
+        }
+    }
+}
+
+// A peek that drops marks answers like any other: every register but AX
+// as it was, DF included, ZF from its own test and interrupts on.
+TEST(Marks, APeekOverMarksKeepsEveryOtherRegister) {
+    const struct {
+        std::vector<uint16_t> words;
+        bool key;
+    } cases[] = {
+        {{0xFA00, 0xF000, 0xFFFF, 0x1E61}, true},
+        {{0xFA00, 0xFCFC}, false},
+    };
+    for (const auto& c : cases) {
+        Pileup p;
+        p.install();
+        p.append(c.words);
+        emupc::Regs in = emu_test::marked_registers(0x0603);  // IF, DF and CF set
+        emupc::Regs out = p.keyboard(0x01, in);
+        EXPECT_EQ(out.zf(), !c.key);
+        EXPECT_TRUE(out.interrupts_enabled());
+        if (c.key) {
+            EXPECT_EQ(out.ax(), 0x1E61);
+        }
+        emu_test::expect_registers(in, out, {.eax = 0xFFFF0000, .eflags = 0x0400});
+        EXPECT_EQ(p.ring(), c.key ? std::vector<uint16_t>{0x1E61} : std::vector<uint16_t>{});
+    }
 }
 
 TEST_F(Ring, WhileOffEveryFunctionReachesThePreviousHandler) {

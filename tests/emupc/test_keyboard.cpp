@@ -131,3 +131,20 @@ TEST(Keyboard, AnInterruptCanBePlacedAtAnExactInstruction) {
     }
     EXPECT_EQ(at[1] - at[0], 7);
 }
+
+// A BIOS from before the AT leaves 0040:0080 and 0040:0082 alone and keeps
+// its buffer at 001Eh to 003Eh whatever they hold.
+TEST(Keyboard, ABiosBeforeTheAtKeepsItsBufferWithoutTheEndWords) {
+    Config config;
+    config.buffer_end_words = false;
+    Pc pc(config);
+    EXPECT_EQ(pc.peek16(0x40, 0x80), 0);
+    EXPECT_EQ(pc.peek16(0x40, 0x82), 0);
+    pc.poke16(0x40, 0x82, 0x0030);  // ignored
+    const std::string text = "abcdefghijklmnopqrstuvwxyz";
+    for (size_t at = 0; at < text.size(); at += 5) {
+        pc.type(text.substr(at, 5));
+        for (char c : text.substr(at, 5)) EXPECT_EQ(pc.read_key(0x00), key_of(c));
+    }
+    EXPECT_EQ(pc.peek16(0x40, 0x1A), uint16_t(0x1E + 2 * (26 % 16)));
+}

@@ -176,3 +176,20 @@ TEST(Programs, WritesOutsideAllowedMemoryAreRecorded) {
     EXPECT_EQ(pc.stray_writes()[0].cs, pc.scratch_segment());
     EXPECT_EQ(pc.stray_writes()[0].ip, 5) << "the writing instruction";
 }
+
+TEST(Programs, DataReadsInTheWatchedWindowAreRecorded) {
+    Pc pc;
+    // mov ax,[0417h] (DS = 0); mov bx,[cs:0300h]; iret
+    install_handler(pc, 0x60, "\xA1\x17\x04\x2E\x8B\x1E\x00\x03\xCF"s);
+    pc.watch_reads(0x400, 0x4FF);  // the BIOS data area only
+    Regs in;
+    ASSERT_TRUE(pc.call_interrupt(0x60, in, 100));
+    ASSERT_EQ(pc.reads().size(), 1u) << "not the fetches, nor the read outside the window";
+    EXPECT_EQ(pc.reads()[0].address, 0x417u);
+    EXPECT_EQ(pc.reads()[0].size, 2);
+    EXPECT_EQ(pc.reads()[0].cs, pc.scratch_segment());
+    EXPECT_EQ(pc.reads()[0].ip, 0) << "the reading instruction";
+    pc.watch_reads(1, 0);
+    ASSERT_TRUE(pc.call_interrupt(0x60, in, 100));
+    EXPECT_TRUE(pc.reads().empty());
+}
