@@ -4,7 +4,9 @@
 // error anywhere leaves the copy's settings and table as they were.
 #include "common/command_line.h"
 #include "common/console.h"
+#include "common/removal.h"
 #include "common/resident_header.h"
+#include "macpad/resident/handlers.h"
 #include "macpad/resident/identity.h"
 #include "macpad/resident/screen.h"
 #include "macpad/resident/settings.h"
@@ -25,6 +27,9 @@ extern "C" const char cpu_too_old_message[] = "MACPAD.EXE needs an 80386 or late
 namespace {
 
 constexpr char dos_too_old[] = "DOS 2 or above needed.\r\n$";
+constexpr char removed[] =
+    "MACPAD.EXE is removed from memory, and its macros with it.\r\n"
+    "To keep them, save them first: MACPAD Sfilename U<ntr>\r\n$";
 
 // The settings go into this program's own image as they are read; a
 // resident copy holds them at the same offsets.
@@ -67,6 +72,17 @@ struct Front {
     exit_success();
 }
 
+// Both hooks put back what they replaced. PILEUP, installed after MACPAD,
+// lies below it on both vectors, so MACPAD is above it in either order.
+[[noreturn]] void remove_resident(Segment resident) {
+    const removal::Hook hooks[] = {
+        {0x16, dos::near_offset(macpad_int16_entry), dos::near_offset(&previous_int16)},
+        {0x11, dos::near_offset(macpad_int11_entry), dos::near_offset(&previous_int11)},
+    };
+    removal::remove({resident, "MACPAD.EXE$", find_series_copy(series_signature::pileup), "PILEUP.EXE$"}, hooks,
+                    removed);
+}
+
 }  // namespace
 
 extern "C" [[noreturn]] void startup_main() {
@@ -88,6 +104,7 @@ extern "C" [[noreturn]] void startup_main() {
     const LineResult line = read_options(options, is_resident, file_name_buffer, front);
     if (line.end == LineEnd::error) exit_with_error(line.message);
     if (line.end == LineEnd::finder) find_hot_key();
+    if (line.end == LineEnd::removal) remove_resident(resident);
 
     if (!is_resident) go_resident(line.changes & change::load);
     if (!line.changes) exit_with_error(option_message::already_resident);
