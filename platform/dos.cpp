@@ -33,7 +33,8 @@ void free_blocks_of(Segment owner) {
                 found = block + 1;
             } else {
                 if (type == memory_block_type::last) return;
-                block = block + uint16_t(1 + far_memory::read<uint16_t>(block, offsetof(MemoryControlBlock, paragraphs)));
+                const uint16_t size = far_memory::read<uint16_t>(block, offsetof(MemoryControlBlock, paragraphs));
+                block = block + uint16_t(1 + size);
             }
         }
         if (found.value == 0 || !free_block(found)) return;

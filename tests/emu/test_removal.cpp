@@ -51,8 +51,8 @@ struct Machine : Resident {
         return r;
     }
     uint16_t presence(Program p) {
-        auto out = pc.call_interrupt(
-            0x11, emu_test::service_call(p == Program::macpad ? macpad_test::macpad_signature : pileup_test::signature, 0));
+        const uint16_t signature = p == Program::macpad ? macpad_test::macpad_signature : pileup_test::signature;
+        auto out = pc.call_interrupt(0x11, emu_test::service_call(signature, 0));
         EXPECT_TRUE(out);
         return out ? out->cx() : 0;
     }
