@@ -66,8 +66,9 @@ void remove(const Copy& copy, const Hook* hooks, uint8_t count, const char* remo
                                   far_memory::read_far_ptr(copy.segment, hooks[i].previous_cell));
     interrupts::enable();
 
-    // The environment went at installation; the program's own block is
-    // freed by name, since a walk of the arena may not reach upper memory.
+    // The environment went at installation. The copy's own block is freed
+    // directly: the walk of the arena may not reach upper memory, where
+    // LH can have put it.
     const Segment psp(uint16_t(copy.segment.value - psp_paragraphs));
     dos::free_block(psp);
     dos::free_blocks_of(psp);

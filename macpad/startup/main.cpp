@@ -72,8 +72,9 @@ struct Front {
     exit_success();
 }
 
-// Both hooks put back what they replaced. PILEUP, installed after MACPAD,
-// lies below it on both vectors, so MACPAD is above it in either order.
+// Both hooks put back what they replaced. PILEUP, installed before or after
+// MACPAD, lies below it on both of these vectors, so MACPAD can always go
+// first; only another program hooked above it stops it.
 [[noreturn]] void remove_resident(Segment resident) {
     const removal::Hook hooks[] = {
         {0x16, dos::near_offset(macpad_int16_entry), dos::near_offset(&previous_int16)},
