@@ -116,6 +116,8 @@ void write_resident_switches(uint16_t capture, uint16_t service) {
 // kept in the header. The ring's keys go with the copy.
 [[noreturn]] void remove_resident() {
     if (resident().value == 0) exit_with_error(status_absent);
+    // A copy from before U existed kept no INT 9 vector: it cannot go.
+    if (far_memory::read_far_ptr(resident(), pileup_int9_found_offset) == FarPtr{}) exit_with_error(other_version);
     const removal::Hook hooks[] = {
         {0x09, dos::near_offset(keystroke_capture), pileup_int9_found_offset},
         {0x16, dos::near_offset(keyboard_service), dos::near_offset(&previous_int16)},

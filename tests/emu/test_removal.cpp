@@ -242,6 +242,20 @@ TEST(Removal, FreesEveryBlockTheCopyOwns) {
     EXPECT_EQ(m.state(), before);
 }
 
+// A copy that kept no INT 9 vector (a build from before U) cannot be
+// removed: U would put a null vector on INT 9.
+TEST(Removal, PileupWithoutAKeptKeyboardVectorStays) {
+    Machine m;
+    m.put(P);
+    m.pc.poke(m.presence(P), 6, std::string(4, '\0'));
+    const State before = m.state();
+    auto r = m.remove(P);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.stdout_text, pileup_test::other_version);
+    EXPECT_EQ(m.state(), before);
+    m.expect_pileup_works();
+}
+
 TEST(Removal, AFreshInstallWorksAfterwards) {
     for (Program p : {M, P}) {
         Machine m;
