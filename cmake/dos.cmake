@@ -23,6 +23,8 @@ set(DOS_COMMON_SOURCES
   ${PROJECT_SOURCE_DIR}/common/file_error.cpp
   ${PROJECT_SOURCE_DIR}/common/key_names.cpp
   ${PROJECT_SOURCE_DIR}/common/overwrite_question.cpp
+  ${PROJECT_SOURCE_DIR}/common/removal.cpp
+  ${PROJECT_SOURCE_DIR}/common/series_copy.cpp
   ${PROJECT_SOURCE_DIR}/platform/entry.asm
   ${PROJECT_SOURCE_DIR}/platform/dos.cpp
   ${PROJECT_SOURCE_DIR}/platform/far.cpp

@@ -120,6 +120,7 @@ void Machine::init_dos() {
     wr8(m, 'Z');
     wr16(m + 1, 0);
     wr16(m + 3, uint16_t(layout::arena_end - layout::first_mcb - 1));
+    wr16(lin(layout::rom_seg, uint16_t(layout::dos_lists - 2)), layout::first_mcb);
     char tmpl[] = "/tmp/emupc-c-XXXXXX";
     files.folder_ = ::mkdtemp(tmpl);
 }
@@ -200,6 +201,8 @@ bool Machine::free_block(uint16_t seg) {
     for (const Block& b : blocks()) {
         if (b.seg == seg && b.owner != 0) {
             wr16(lin(b.mcb, 1), 0);
+            // A resident program whose own block is freed is gone.
+            std::erase_if(residents, [&](const ResidentProgram& r) { return r.psp == seg; });
             merge_free();
             return true;
         }
@@ -556,6 +559,9 @@ void Machine::dos_int21() {
     case 0x4C: return dos_terminate(al, Ending::exited, 0);
     case 0x50: cur_psp = r.bx(); return;
     case 0x51: case 0x62: return set_reg(UC_X86_REG_BX, cur_psp);
+    case 0x52:
+        set_reg(UC_X86_REG_ES, layout::rom_seg);
+        return set_reg(UC_X86_REG_BX, layout::dos_lists);
     default: break;
     }
     unsupported.push_back("INT 21h AH=" + std::to_string(ah) + " AL=" + std::to_string(al));

@@ -25,6 +25,9 @@ inline constexpr uint16_t arena_end = 0xA000;
 inline constexpr uint16_t rom_seg = 0xF000;
 inline constexpr uint16_t int9_entry = 0xE987;
 inline constexpr uint16_t dummy_iret = 0xFF53;
+// DOS's list of lists (INT 21h 52h) in the ROM segment: only the word in
+// front of it, the first memory control block's segment, is modelled.
+inline constexpr uint16_t dos_lists = 0x1302;
 }  // namespace layout
 
 // Private I/O ports through which the ROM stubs reach the host.

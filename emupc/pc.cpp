@@ -71,6 +71,12 @@ RunResult Pc::run_tail(const std::filesystem::path& program, std::string_view ta
 
 std::vector<ResidentProgram> Pc::resident_programs() const { return m_->residents; }
 
+std::vector<MemoryBlock> Pc::memory_blocks() const {
+    std::vector<MemoryBlock> out;
+    for (const Machine::Block& b : m_->blocks()) out.push_back({b.seg, b.size, b.owner, b.last});
+    return out;
+}
+
 void Pc::set_dos_version(uint8_t major, uint8_t minor) {
     m_->dos_major = major;
     m_->dos_minor = minor;

@@ -189,6 +189,20 @@ struct ResidentProgram {
     std::string name;
 };
 
+// One block of the DOS arena as its memory control block describes it.
+struct MemoryBlock {
+    uint16_t segment;     // of the block; its control block is the paragraph before
+    uint16_t paragraphs;
+    uint16_t owner;       // PSP of the owner, 0 when free
+    bool last;            // the control block says 'Z'
+    friend bool operator==(const MemoryBlock&, const MemoryBlock&) = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const MemoryBlock& b) {
+    return os << "{block " << std::hex << b.segment << ", " << std::dec << b.paragraphs << " paragraphs, owner "
+              << std::hex << b.owner << std::dec << (b.last ? ", last}" : "}");
+}
+
 // The host folder that is drive C:, and the faults a test can ask for.
 // Names are DOS names ("C:\\KEYS.TXT", "keys.txt"); they are kept upper-case.
 class Files {
@@ -247,7 +261,10 @@ public:
     // The same with the command tail exactly as given.
     RunResult run_tail(const std::filesystem::path& program, std::string_view tail,
                        uint64_t max_instructions = 50'000'000);
+    // Programs that stayed resident and whose block has not been freed since.
     std::vector<ResidentProgram> resident_programs() const;
+    // The DOS arena, first block first.
+    std::vector<MemoryBlock> memory_blocks() const;
     void set_dos_version(uint8_t major, uint8_t minor);
 
     // --- The test as the foreground program ------------------------------

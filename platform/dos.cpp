@@ -1,4 +1,6 @@
 #include "platform/dos.h"
+#include <stddef.h>
+#include "platform/psp.h"
 
 namespace dos {
 
@@ -15,6 +17,28 @@ void stay_resident(Segment psp, uint16_t kept_bytes, void* scratch) {
     FarPtr there{static_cast<uint16_t>(near_offset(scratch) + 0x100), psp};
     asm volatile("ljmpw *%0" : : "m"(there), "d"(kept_bytes));
     __builtin_unreachable();
+}
+
+// Freeing may merge the block with its free neighbours, so each block found
+// starts the walk again from the first one. A chain that does not end in
+// 'Z' within the guard's count is damaged: the walk stops.
+void free_blocks_of(Segment owner) {
+    for (;;) {
+        Segment block = first_memory_block();
+        Segment found;
+        for (uint16_t guard = 0; guard < 0x8000 && found.value == 0; ++guard) {
+            const uint8_t type = far_memory::read<uint8_t>(block, offsetof(MemoryControlBlock, type));
+            if (type != memory_block_type::more && type != memory_block_type::last) return;
+            if (far_memory::read<uint16_t>(block, offsetof(MemoryControlBlock, owner)) == owner.value) {
+                found = block + 1;
+            } else {
+                if (type == memory_block_type::last) return;
+                const uint16_t size = far_memory::read<uint16_t>(block, offsetof(MemoryControlBlock, paragraphs));
+                block = block + uint16_t(1 + size);
+            }
+        }
+        if (found.value == 0 || !free_block(found)) return;
+    }
 }
 
 }  // namespace dos

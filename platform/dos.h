@@ -15,6 +15,8 @@ struct DosResult {
 namespace dos {
 
 inline uint16_t near_offset(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
+// An interrupt entry's offset, as a vector names it.
+inline uint16_t near_offset(void (*entry)()) { return near_offset(reinterpret_cast<const void*>(entry)); }
 
 // Function 09h: writes a "$"-terminated string to standard output.
 inline void print(const char* message) {
@@ -61,15 +63,35 @@ inline FarPtr get_vector(uint8_t interrupt) {
 inline void set_vector(uint8_t interrupt, void (*handler)()) {
     asm volatile("int $0x21"
                  :
-                 : "a"(uint16_t(0x2500 | interrupt)), "d"(near_offset(reinterpret_cast<const void*>(handler)))
+                 : "a"(uint16_t(0x2500 | interrupt)), "d"(near_offset(handler))
                  : "cc", "memory");
 }
 
-// Function 49h: frees a memory block. The result is of no use to callers.
-inline void free_block(Segment block) {
+// Function 49h: frees a memory block; false when DOS refused.
+inline bool free_block(Segment block) {
     uint16_t ax = 0x4900;
-    asm volatile("push %%es\n\tmov %1, %%es\n\tint $0x21\n\tpop %%es" : "+a"(ax) : "r"(block.value) : "cc", "memory");
+    bool failed;
+    asm volatile("push %%es\n\tmov %2, %%es\n\tint $0x21\n\tpop %%es"
+                 : "+a"(ax), "=@ccc"(failed)
+                 : "r"(block.value)
+                 : "memory");
+    return !failed;
 }
+
+// Function 52h: the segment of the first memory control block, the word in
+// front of the list that ES:BX points at. Not in the DOS manuals, but every
+// DOS from 2.0 on has it, and MEM-like tools rely on it.
+inline Segment first_memory_block() {
+    uint16_t segment, offset;
+    asm volatile("push %%es\n\tint $0x21\n\tmov %%es, %0\n\tpop %%es"
+                 : "=r"(segment), "=b"(offset)
+                 : "a"(uint16_t(0x5200))
+                 : "cc", "memory");
+    return Segment(far_memory::read<uint16_t>(Segment(segment), uint16_t(offset - 2)));
+}
+
+// Frees every block of the arena that the program with this PSP owns.
+void free_blocks_of(Segment owner);
 
 namespace detail {
 inline DosResult call(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {

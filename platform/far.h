@@ -17,6 +17,7 @@ struct Segment {
 struct FarPtr {
     uint16_t offset = 0;
     Segment segment;
+    friend constexpr bool operator==(FarPtr, FarPtr) = default;
 };
 static_assert(sizeof(FarPtr) == 4, "laid out as a vector in the interrupt table");
 

@@ -18,3 +18,20 @@ static_assert(sizeof(Psp) == 0x100);
 
 // The image lies 10h paragraphs above its PSP (one segment, image at offset 0).
 inline constexpr uint16_t psp_paragraphs = sizeof(Psp) / 16;
+
+// The paragraph that DOS puts in front of every memory block: the arena is
+// a chain of these, each followed by its block.
+struct [[gnu::packed]] MemoryControlBlock {
+    uint8_t type;         // 'M', or 'Z' for the last block of the chain
+    uint16_t owner;       // PSP of the owning program, 0 for a free block
+    uint16_t paragraphs;  // the block's size, without this paragraph
+    uint8_t other_05[16 - 5];
+};
+static_assert(offsetof(MemoryControlBlock, owner) == 1);
+static_assert(offsetof(MemoryControlBlock, paragraphs) == 3);
+static_assert(sizeof(MemoryControlBlock) == 16);
+
+namespace memory_block_type {
+inline constexpr uint8_t more = 'M';
+inline constexpr uint8_t last = 'Z';
+}  // namespace memory_block_type

@@ -2,13 +2,13 @@
         bits 16
         section .head progbits alloc exec
         global resident_header
-        extern startup_entry, file_name_buffer, identification_text, previous_int16
+        extern startup_entry, file_name_buffer, identification_text, previous_int11, previous_int16
 
 resident_header:
         jmp near startup_entry  ; 0: resident segment word and option byte once started
         db 0                    ; 3: state byte
         dw 0                    ; 4: version word
-        dw 0, 0                 ; 6, 8: reserved
+        dw previous_int11, 0    ; 6: the vector INT 11h calls are passed on through; 8: 0
         dw file_name_buffer     ; 10
         dw identification_text  ; 12
         dw startup_entry        ; 14

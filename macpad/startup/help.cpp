@@ -24,7 +24,7 @@ constexpr box::Layout<21, 74> help_layout{
         "write it, Keep it or Delete it.",
         "  With WP, set cursor speed to NORMAL.  Does not work with old Xywrite3.",
         "  Do not type keys while a macro is playing back!!!",
-        "",
+        "MACPAD U<ntr>      to remove it from memory (S first keeps the macros).",
         "",
         "                      Please read the accompanying document for detail.",
     },

@@ -4,7 +4,9 @@
 // error anywhere leaves the copy's settings and table as they were.
 #include "common/command_line.h"
 #include "common/console.h"
+#include "common/removal.h"
 #include "common/resident_header.h"
+#include "macpad/resident/handlers.h"
 #include "macpad/resident/identity.h"
 #include "macpad/resident/screen.h"
 #include "macpad/resident/settings.h"
@@ -23,6 +25,10 @@ const Program this_program = Program::macpad;
 extern "C" const char cpu_too_old_message[] = "MACPAD.EXE needs an 80386 or later.\r\n$";
 
 namespace {
+
+constexpr char removed[] =
+    "MACPAD.EXE is removed from memory, and its macros with it.\r\n"
+    "To keep them, save them first: MACPAD Sfilename U<ntr>\r\n$";
 
 // The settings go into this program's own image as they are read; a
 // resident copy holds them at the same offsets.
@@ -65,6 +71,18 @@ struct Front {
     exit_success();
 }
 
+// Both hooks put back what they replaced. PILEUP, installed before or after
+// MACPAD, lies below it on both of these vectors, so MACPAD can always go
+// first; only another program hooked above it stops it.
+[[noreturn]] void remove_resident(Segment resident) {
+    const removal::Hook hooks[] = {
+        {0x16, dos::near_offset(macpad_int16_entry), dos::near_offset(&previous_int16)},
+        {0x11, dos::near_offset(macpad_int11_entry), dos::near_offset(&previous_int11)},
+    };
+    removal::remove({resident, "MACPAD.EXE$", find_series_copy(series_signature::pileup), "PILEUP.EXE$"}, hooks,
+                    removed);
+}
+
 }  // namespace
 
 extern "C" [[noreturn]] void startup_main() {
@@ -83,6 +101,7 @@ extern "C" [[noreturn]] void startup_main() {
     const LineResult line = read_options(options, is_resident, file_name_buffer, front);
     if (line.end == LineEnd::error) exit_with_error(line.message);
     if (line.end == LineEnd::finder) find_hot_key();
+    if (line.end == LineEnd::removal) remove_resident(resident);
 
     if (!is_resident) go_resident(line.changes & change::load);
     if (!line.changes) exit_with_error(option_message::already_resident);

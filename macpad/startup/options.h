@@ -44,6 +44,7 @@ inline constexpr char already_resident[] = "You don't have to do it, MACPAD.EXE 
 inline constexpr char hot_key_copied[] = "The new hot key was copied.\r\n$";
 inline constexpr char row_copied[] = "The new row value was copied.\r\n$";
 inline constexpr char lock_copied[] = "The new activation key was copied.\r\n$";
+inline constexpr char remove_not_resident[] = "I cannot remove MACPAD.EXE when it is not in memory.\r\n$";
 }  // namespace option_message
 
 // A file name runs up to the first byte 00h-20h (80h-FFh belong to it).
@@ -68,6 +69,7 @@ enum class LineEnd : uint8_t {
     end_of_line,  // a carriage return or R
     error,        // message says which
     finder,       // M without a number
+    removal,      // U, with a resident copy: the rest of the line is not read
 };
 
 struct LineResult {
@@ -131,6 +133,9 @@ LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Hand
             handler.delete_macros();
             changes |= change::deletion;
             break;
+        case 'U':
+            if (!resident) return fail(option_message::remove_not_resident);
+            return {LineEnd::removal, changes, nullptr};
         case 'S':
         case 'L': {
             const bool save = option == 'S';

@@ -8,7 +8,7 @@ resident_header:
         jmp near startup_entry  ; 0: resident segment word and option byte once started
         db 0                    ; 3: state byte, always 0
         dw 0                    ; 4: version word
-        dw 0, 0                 ; 6, 8: reserved
+        dw 0, 0                 ; 6, 8: resident copy: the INT 9 vector found at installation
         dw key_script_name      ; 10
         dw 0                    ; 12: the identification text is not kept resident
         dw startup_entry        ; 14

@@ -24,7 +24,7 @@ constexpr box::Layout<21, 74> help_layout{
         "              command file can be loaded when you shell out with ^F1.   ",
         "              (set cursor speed to normal)                              ",
         "To prematurely abort keys typed, press down on both Ctrl and Shift keys.",
-        "  Questions and reports: the MACPAD and PILEUP team, see the document.  ",
+        "PILEUP U<ntr>     to remove this from memory (keys waiting are lost).   ",
         "                      Please read the accompanying document for detail. ",
     },
     {box::bottom_left, box::bottom_right, "v. 1.0", false, "\xB9 the MACPAD and PILEUP team \xCC"},

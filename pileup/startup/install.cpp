@@ -1,6 +1,7 @@
 #include "pileup/startup/install.h"
 #include "common/console.h"
 #include "common/resident_header.h"
+#include "common/series_copy.h"
 #include "common/text_box.h"
 #include "pileup/resident/resident.h"
 #include "platform/bios.h"
@@ -36,38 +37,28 @@ constexpr auto banner = box::make<11, 62, box::size<11, 62>(banner_style) + 1>(b
 // instruction (CD 27) that dos::stay_resident writes there.
 constexpr uint16_t int27_room = 2;
 
-FarPtr ours(void (*handler)()) { return {dos::near_offset(reinterpret_cast<const void*>(handler)), own_segment()}; }
+FarPtr ours(void (*handler)()) { return {dos::near_offset(handler), own_segment()}; }
 
 constexpr char install_macpad_later[] = "MACPAD.EXE must be installed after PILEUP.EXE for its macros to work.\r\n$";
 
-// A resident MACPAD, and where it keeps the INT 16h vector that its
-// interception reads through (0 when it is not a copy of this version).
-struct MacpadCopy {
-    Segment segment;
-    uint16_t previous_int16_cell = 0;
-    bool resident() const { return segment.value != 0; }
-};
-
-MacpadCopy resident_macpad() {
-    const Segment s(resident_service::presence(series_signature::macpad, 0));
-    if (s.value == 0 || far_memory::read<uint16_t>(s, presence_answer_position) != 0) return {s};
-    return {s, far_memory::read<uint16_t>(s, offsetof(MacpadHeader, previous_int16_position))};
-}
-
-// Hooks INT 16h; interrupts are off. In front of MACPAD the keyboard
-// service would answer every read itself and MACPAD would never see a key,
-// so when MACPAD's interception is what the vector holds, the service goes
-// in behind it, into the cell it reads through, and the vector stays. Gives
-// false when MACPAD is resident but something else holds the vector.
-bool hook_keyboard_service(const MacpadCopy& macpad) {
-    const FarPtr current = vector_table::read(0x16);
-    if (macpad.previous_int16_cell != 0 && current.segment == macpad.segment) {
-        previous_int16 = far_memory::read_far_ptr(macpad.segment, macpad.previous_int16_cell);
-        far_memory::write_far_ptr(macpad.segment, macpad.previous_int16_cell, ours(keyboard_service));
+// Hooks `vector` with `entry`; interrupts are off. In front of MACPAD the
+// keyboard service would answer every read itself and MACPAD would never
+// see a key, so when MACPAD's handler is what the vector holds and MACPAD
+// names the cell it passes calls on through, the entry goes in there,
+// below MACPAD, and the vector stays. INT 11h goes the same way, so that
+// MACPAD is above PILEUP on both of its vectors whatever the order, and
+// either can be removed first. Gives false when MACPAD is resident but the
+// entry had to go in front of it.
+bool hook(uint8_t vector, FarPtr entry, FarPtr& previous, const SeriesCopy& macpad) {
+    const FarPtr current = vector_table::read(vector);
+    const uint16_t cell = macpad.cell_for(vector);
+    if (cell != 0 && current.segment == macpad.segment) {
+        previous = far_memory::read_far_ptr(macpad.segment, cell);
+        far_memory::write_far_ptr(macpad.segment, cell, entry);
         return true;
     }
-    previous_int16 = current;
-    vector_table::write(0x16, ours(keyboard_service));
+    previous = current;
+    vector_table::write(vector, entry);
     return !macpad.resident();
 }
 
@@ -83,18 +74,17 @@ void go_resident() {
     // the key script's name may stay behind.
     for (char& c : key_script_name) c = 0;
 
-    const MacpadCopy macpad = resident_macpad();
-    previous_int9 = rom_keyboard_handler;
+    const SeriesCopy macpad = find_series_copy(series_signature::macpad);
     // No keystroke and no key read may see one hook set without the other.
     interrupts::disable();
-    if (resident_header.option_byte & option_absolute_vector) previous_int9 = vector_table::read(0x09);
-    const bool macpad_sees_keys = hook_keyboard_service(macpad);
+    const FarPtr int9_found = vector_table::read(0x09);
+    resident_header.own.pileup_int9_found = int9_found;
+    previous_int9 = resident_header.option_byte & option_absolute_vector ? int9_found : rom_keyboard_handler;
+    const bool macpad_sees_keys = hook(0x16, ours(keyboard_service), previous_int16, macpad);
     vector_table::write(0x09, ours(keystroke_capture));
+    hook(0x11, ours(control_entry), previous_int11, macpad);
     interrupts::enable();
     if (!macpad_sees_keys) print_message(install_macpad_later);
-
-    previous_int11 = dos::get_vector(0x11);
-    dos::set_vector(0x11, control_entry);
 
     resident_header.resident_segment = 0;
     resident_header.option_byte = 0;

@@ -4,6 +4,7 @@
 #include "common/chars.h"
 #include "common/command_line.h"
 #include "common/console.h"
+#include "common/removal.h"
 #include "common/resident_header.h"
 #include "pileup/resident/resident.h"
 #include "pileup/startup/help.h"
@@ -35,6 +36,7 @@ constexpr char status_inactive[] = "This is IN memory.\r\nThis is NOT active.\r\
 constexpr char status_active[] = "This is IN memory.\r\nThis is active, 511 chrs but no beeping.\r\n$";
 constexpr char handed_over[] = "Macro running.\r\n$";
 constexpr char already_resident[] = "You don't have to do it, PILEUP.EXE is already in memory\r\n$";
+constexpr char removed[] = "PILEUP.EXE is removed from memory; the keys in its buffer are dropped.\r\n$";
 
 constexpr uint8_t status_absent_code = 2;
 
@@ -111,6 +113,22 @@ void write_resident_switches(uint16_t capture, uint16_t service) {
     exit_with_message(status_active);
 }
 
+// The copy's hooks and what each puts back: its capture may pass on to the
+// ROM's entry rather than to the INT 9 vector it found, so that vector is
+// kept in the header. The ring's keys go with the copy.
+[[noreturn]] void remove_resident() {
+    if (resident().value == 0) exit_with_error(status_absent);
+    // A copy from before U existed kept no INT 9 vector: it cannot go.
+    if (far_memory::read_far_ptr(resident(), pileup_int9_found_offset) == FarPtr{}) exit_with_error(other_version);
+    const removal::Hook hooks[] = {
+        {0x09, dos::near_offset(keystroke_capture), pileup_int9_found_offset},
+        {0x16, dos::near_offset(keyboard_service), dos::near_offset(&previous_int16)},
+        {0x11, dos::near_offset(control_entry), dos::near_offset(&previous_int11)},
+    };
+    removal::remove({resident(), "PILEUP.EXE$", find_series_copy(series_signature::macpad), "MACPAD.EXE$"}, hooks,
+                    removed);
+}
+
 [[noreturn]] void final_step(bool hand_over) {
     if (hand_over) {
         interrupts::disable();
@@ -157,6 +175,8 @@ extern "C" [[noreturn]] void startup_main() {
                 switch_resident(p);
             case '?':
                 report_status();
+            case 'U':
+                remove_resident();
             default:
                 exit_with_error(unknown_parameter);
         }

@@ -28,6 +28,7 @@ PILEUP_LINES = [
     "              (set cursor speed to normal)                              ",
     "To prematurely abort keys typed, press down on both Ctrl and Shift keys.",
 ]
+LINE_19 = "PILEUP U<ntr>     to remove this from memory (keys waiting are lost).   "
 LINE_20 = "                      Please read the accompanying document for detail. "
 
 
@@ -49,7 +50,7 @@ class HelpScreens(unittest.TestCase):
         for number, text in enumerate(PILEUP_LINES, start=2):
             self.assertEqual(lines[number - 1], b"\xBA" + text.encode("ascii") + b"\xBA", number)
         self.assertEqual(lines[19], b"\xBA" + LINE_20.encode("ascii") + b"\xBA")
-        self.assertTrue(lines[18].startswith(b"\xBA") and lines[18].endswith(b"\xBA"))
+        self.assertEqual(lines[18], b"\xBA" + LINE_19.encode("ascii") + b"\xBA")
         self.assertTrue(lines[20].startswith(b"\xC8v.\xCD1.0"))
         self.assertTrue(lines[20].endswith(b"\xBC"))
         self.assertEqual(exit_code(self.files, "P.RC"), 0)

@@ -20,8 +20,13 @@ void PrintTo(Order order, std::ostream* os) { *os << name_of(order); }
 
 const std::string install_macpad_later = "MACPAD.EXE must be installed after PILEUP.EXE for its macros to work.\r\n";
 
+uint32_t far_at(emupc::Pc& pc, uint16_t segment, uint16_t offset) {
+    return uint32_t(pc.peek16(segment, uint16_t(offset + 2))) << 16 | pc.peek16(segment, offset);
+}
+
 struct Both : Resident {
     const uint32_t bios_int16 = int16_vector();  // before either program
+    const uint32_t bios_int11 = far_at(pc, 0, 0x44);
     std::string pileup_said;                     // PILEUP's installation output
 
     explicit Both(Order order) {
@@ -66,10 +71,6 @@ struct Both : Resident {
         pc.poke16(0, 0x5A, s);
     }
 };
-
-uint32_t far_at(emupc::Pc& pc, uint16_t segment, uint16_t offset) {
-    return uint32_t(pc.peek16(segment, uint16_t(offset + 2))) << 16 | pc.peek16(segment, offset);
-}
 
 class MacpadWithPileup : public testing::TestWithParam<Order> {};
 
@@ -203,6 +204,12 @@ TEST_P(MacpadWithPileup, PileupsServiceLiesBehindMacpad) {
               uint32_t(pileup) << 16 | pileup_test::symbol("keyboard_service"));
     EXPECT_EQ(far_at(m.pc, pileup, pileup_test::symbol("previous_int16")), m.bios_int16);
     EXPECT_EQ(m.pileup_said.find(install_macpad_later), std::string::npos) << m.pileup_said;
+    // INT 11h the same way, so that MACPAD is above PILEUP on both of its
+    // vectors and either can be removed first.
+    EXPECT_EQ(far_at(m.pc, 0, 0x44), uint32_t(macpad) << 16 | macpad_test::symbol("macpad_int11_entry"));
+    EXPECT_EQ(far_at(m.pc, macpad, macpad_test::symbol("previous_int11")),
+              uint32_t(pileup) << 16 | pileup_test::symbol("control_entry"));
+    EXPECT_EQ(far_at(m.pc, pileup, pileup_test::symbol("previous_int11")), m.bios_int11);
 }
 
 // Another program hooked INT 16h after MACPAD: PILEUP cannot get behind

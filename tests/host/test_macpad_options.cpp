@@ -170,6 +170,11 @@ TEST(Options, Sequences) {
         {"DE", true, LineEnd::error, 0, option_message::unknown, {}},
         {"DS", true, LineEnd::error, 0, option_message::unknown, {}},
         {"DEX", true, LineEnd::error, 0, option_message::unknown, {}},
+        {"U", true, LineEnd::removal, 0, nullptr, {}},
+        {"u", false, LineEnd::error, 0, option_message::remove_not_resident, {}},
+        // U ends the line: what follows is not read, a save before it stands.
+        {"SA.MAC U -5 ?", true, LineEnd::removal, 0x04, nullptr, {"save A.MAC"}},
+        {"UX", true, LineEnd::removal, 0, nullptr, {}},
         {"?", false, LineEnd::error, 0, option_message::unknown, {}},
         {"X", true, LineEnd::error, 0, option_message::unknown, {}},
         {"SA.MAC", false, LineEnd::error, 0, option_message::save_not_resident, {}},

@@ -1,0 +1,89 @@
+"""U in Debian's DOSBox, headless: both programs installed in either order
+and removed in either order, with their exit codes; presence after each
+step; DOSBox's MEM reports the same memory as before every install; a
+fresh install after removal works, and PILEUP left alone still types a
+key script's command."""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from dosbox_run import run_batch, errorlevel_lines, exit_code  # noqa: E402
+
+DOS_DIR = os.environ["DOS_OUTPUT_DIR"]
+PROGRAMS = [os.path.join(DOS_DIR, "MACPAD.EXE"), os.path.join(DOS_DIR, "PILEUP.EXE")]
+
+PILEUP_REMOVED = b"PILEUP.EXE is removed from memory; the keys in its buffer are dropped.\r\n"
+MACPAD_REMOVED = (b"MACPAD.EXE is removed from memory, and its macros with it.\r\n"
+                  b"To keep them, save them first: MACPAD Sfilename U<ntr>\r\n")
+REMOVED = {"PILEUP": PILEUP_REMOVED, "MACPAD": MACPAD_REMOVED}
+
+# Each cycle: install both in one order, remove them in one order.
+CYCLES = [("PILEUP", "MACPAD", "MACPAD", "PILEUP"),
+          ("MACPAD", "PILEUP", "MACPAD", "PILEUP"),
+          ("MACPAD", "PILEUP", "PILEUP", "MACPAD"),
+          ("PILEUP", "MACPAD", "PILEUP", "MACPAD")]
+
+SCRIPT = b"echo typed>TYPED.TXT<nt>exit<nt>"
+
+
+def presence_lines(tag):
+    # "PILEUP ?" ends with 0 while it is in memory and On, 2 without it;
+    # "MACPAD DEL" with 0 while it is in memory, 1 without it.
+    return (errorlevel_lines("PILEUP ? > NUL", f"{tag}P.RC")
+            + errorlevel_lines("MACPAD DEL > NUL", f"{tag}M.RC"))
+
+
+class Removal(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        batch = ["MEM > MEM0.TXT"]
+        batch += errorlevel_lines("PILEUP U > PNONE.TXT", "PNONE.RC")
+        batch += errorlevel_lines("MACPAD U > MNONE.TXT", "MNONE.RC")
+        for n, (first, second, out_first, out_second) in enumerate(CYCLES):
+            batch += [f"{first} RUN > NUL", f"{second} RUN > NUL"]
+            batch += presence_lines(f"B{n}") + [f"MEM > MEMIN{n}.TXT"]
+            batch += errorlevel_lines(f"{out_first} U > U{n}A.TXT", f"U{n}A.RC")
+            batch += presence_lines(f"H{n}")
+            if out_second == "PILEUP" and n == 1:
+                # PILEUP alone again, below where MACPAD was: it still types.
+                batch += ["PILEUP FKEYS.TXT > NUL", "COMMAND"]
+            batch += errorlevel_lines(f"{out_second} U > U{n}B.TXT", f"U{n}B.RC")
+            batch += presence_lines(f"A{n}")
+            batch += [f"MEM > MEM{n + 1}.TXT"]
+        cls.files = run_batch(PROGRAMS, batch, {"KEYS.TXT": SCRIPT})
+
+    def check(self, name, text, code):
+        self.assertEqual(self.files[f"{name}.TXT"], text, name)
+        self.assertEqual(exit_code(self.files, f"{name}.RC"), code, name)
+
+    def presence(self, tag):
+        return (exit_code(self.files, f"{tag}P.RC") == 0, exit_code(self.files, f"{tag}M.RC") == 0)
+
+    def test_without_a_copy(self):
+        self.check("PNONE", b"This is NOT in memory.\r\n", 1)
+        self.check("MNONE", b"I cannot remove MACPAD.EXE when it is not in memory.\r\n", 1)
+
+    def test_each_order_removes_both(self):
+        for n, (_, _, out_first, out_second) in enumerate(CYCLES):
+            with self.subTest(cycle=n):
+                self.assertEqual(self.presence(f"B{n}"), (True, True))
+                self.check(f"U{n}A", REMOVED[out_first], 0)
+                self.assertEqual(self.presence(f"H{n}"), (out_first != "PILEUP", out_first != "MACPAD"))
+                self.check(f"U{n}B", REMOVED[out_second], 0)
+                self.assertEqual(self.presence(f"A{n}"), (False, False))
+
+    def test_memory_as_before_every_install(self):
+        before = self.files["MEM0.TXT"]
+        self.assertIn(b"free", before.lower())
+        for n in range(len(CYCLES)):
+            self.assertEqual(self.files[f"MEM{n + 1}.TXT"], before, n)
+            # MEM counts in kilobytes: enough to see both copies (2 and 7 KB).
+            self.assertNotEqual(self.files[f"MEMIN{n}.TXT"], before, n)
+
+    def test_pileup_left_alone_types_a_script(self):
+        self.assertEqual(self.files.get("TYPED.TXT"), b"typed\r\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
