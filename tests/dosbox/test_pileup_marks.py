@@ -8,10 +8,10 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from dosbox_run import run_batch  # noqa: E402
+from dos_batch import run_batch  # noqa: E402
 
 PROGRAMS = [os.path.join(os.environ["DOS_OUTPUT_DIR"], "PILEUP.EXE"),
-            os.path.join(os.environ["TEST_FIXTURE_DIR"], "PEEKREAD.COM")]
+            os.path.join(os.environ["DOS_TOOLS_DIR"], "PEEKREAD.COM")]
 
 CASES = [
     (b"<ky>abcdefghi", b"abcdefghi"),

@@ -1,6 +1,6 @@
 """U in Debian's DOSBox, headless: both programs installed in either order
 and removed in either order, with their exit codes; presence after each
-step; DOSBox's MEM reports the same memory as before every install; a
+step; the memory block chain is the same as before every install; a
 fresh install after removal works, and PILEUP left alone still types a
 key script's command."""
 import os
@@ -8,10 +8,11 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from dosbox_run import run_batch, errorlevel_lines, exit_code  # noqa: E402
+from dos_batch import run_batch, errorlevel_lines, exit_code  # noqa: E402
 
 DOS_DIR = os.environ["DOS_OUTPUT_DIR"]
-PROGRAMS = [os.path.join(DOS_DIR, "MACPAD.EXE"), os.path.join(DOS_DIR, "PILEUP.EXE")]
+PROGRAMS = [os.path.join(DOS_DIR, "MACPAD.EXE"), os.path.join(DOS_DIR, "PILEUP.EXE"),
+            os.path.join(os.environ["DOS_TOOLS_DIR"], "MCBS.COM")]
 
 PILEUP_REMOVED = b"PILEUP.EXE is removed from memory; the keys in its buffer are dropped.\r\n"
 MACPAD_REMOVED = (b"MACPAD.EXE is removed from memory, and its macros with it.\r\n"
@@ -37,12 +38,12 @@ def presence_lines(tag):
 class Removal(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        batch = ["MEM > MEM0.TXT"]
+        batch = ["MCBS > MEM0.TXT"]
         batch += errorlevel_lines("PILEUP U > PNONE.TXT", "PNONE.RC")
         batch += errorlevel_lines("MACPAD U > MNONE.TXT", "MNONE.RC")
         for n, (first, second, out_first, out_second) in enumerate(CYCLES):
             batch += [f"{first} RUN > NUL", f"{second} RUN > NUL"]
-            batch += presence_lines(f"B{n}") + [f"MEM > MEMIN{n}.TXT"]
+            batch += presence_lines(f"B{n}") + [f"MCBS > MEMIN{n}.TXT"]
             batch += errorlevel_lines(f"{out_first} U > U{n}A.TXT", f"U{n}A.RC")
             batch += presence_lines(f"H{n}")
             if out_second == "PILEUP" and n == 1:
@@ -50,7 +51,7 @@ class Removal(unittest.TestCase):
                 batch += ["PILEUP FKEYS.TXT > NUL", "COMMAND"]
             batch += errorlevel_lines(f"{out_second} U > U{n}B.TXT", f"U{n}B.RC")
             batch += presence_lines(f"A{n}")
-            batch += [f"MEM > MEM{n + 1}.TXT"]
+            batch += [f"MCBS > MEM{n + 1}.TXT"]
         cls.files = run_batch(PROGRAMS, batch, {"KEYS.TXT": SCRIPT})
 
     def check(self, name, text, code):
@@ -75,10 +76,9 @@ class Removal(unittest.TestCase):
 
     def test_memory_as_before_every_install(self):
         before = self.files["MEM0.TXT"]
-        self.assertIn(b"free", before.lower())
+        self.assertGreater(len(before), 18 * 3, "the chain holds a few blocks")
         for n in range(len(CYCLES)):
             self.assertEqual(self.files[f"MEM{n + 1}.TXT"], before, n)
-            # MEM counts in kilobytes: enough to see both copies (2 and 7 KB).
             self.assertNotEqual(self.files[f"MEMIN{n}.TXT"], before, n)
 
     def test_pileup_left_alone_types_a_script(self):

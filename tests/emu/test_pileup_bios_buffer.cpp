@@ -5,6 +5,10 @@
 // fields and the buffer's slots, and keeps interrupts off only briefly.
 #include "tests/emu/pileup_support.h"
 
+#include <cstddef>
+
+#include "pileup/resident/key_ring.h"
+
 #include <cstdio>
 #include <sstream>
 
@@ -17,7 +21,7 @@ constexpr uint16_t head_word = 0x1A, tail_word = 0x1C, start_word = 0x80, end_wo
 
 // Every read that an instruction of the capture's routine made (the
 // routine runs from capture_key to serve_keyboard in the image) fell on its
-// own ring record or stack, on the shift flags, head, tail, the two words,
+// own ring record (its words and the typed bits, which bts reads) or stack, on the shift flags, head, tail, the two words,
 // or a slot of the buffer from `start` to `end`.
 void expect_reads_inside(Pileup& p, uint16_t start, uint16_t end) {
     const uint16_t from = symbol("capture_key"), to = symbol("serve_keyboard");
@@ -29,7 +33,9 @@ void expect_reads_inside(Pileup& p, uint16_t start, uint16_t end) {
     for (const emupc::MemoryRead& m : p.pc.reads()) {
         if (m.cs != p.seg || m.ip < from || m.ip >= to) continue;
         ++routine_reads;
-        if (in(m.address, m.size, own + symbol("key_ring"), own + symbol("key_ring") + 6)) continue;
+        const uint32_t ring = own + symbol("key_ring");
+        if (in(m.address, m.size, ring, ring + offsetof(KeyRing, slots))) continue;
+        if (in(m.address, m.size, ring + offsetof(KeyRing, typed), ring + sizeof(KeyRing))) continue;  // bts reads
         if (in(m.address, m.size, own + symbol("key_script_name"), own + symbol("key_ring"))) continue;  // its stack
         const uint32_t field = m.address - (uint32_t(bios_segment) << 4);
         if (field == 0x17 || field == head_word || field == tail_word || field == start_word || field == end_word ||

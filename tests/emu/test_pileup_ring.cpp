@@ -283,7 +283,7 @@ TEST(Marks, PeekThenReadNeverMeetsAMark) {
 // The same through a real program, PEEKREAD.COM, which peeks and reads
 // until a peek finds nothing and writes down what each peek and read gave.
 TEST(Marks, AProgramThatPeeksAndReadsGetsEveryKeyAndEnds) {
-    const std::filesystem::path peekread = std::filesystem::path(TEST_FIXTURE_DIR) / "PEEKREAD.COM";
+    const std::filesystem::path peekread = std::filesystem::path(DOS_TOOLS_DIR) / "PEEKREAD.COM";
     for (const MarkCase& c : mark_cases) {
         for (const char* args : {"", "E"}) {
             SCOPED_TRACE(std::string(c.script) + " " + args);
