@@ -8,6 +8,7 @@
 #include "macpad/resident/identity.h"
 #include "macpad/resident/screen.h"
 #include "macpad/resident/settings.h"
+#include "macpad/resident/working_state.h"
 #include "macpad/startup/finder.h"
 #include "macpad/startup/help.h"
 #include "macpad/startup/install.h"
@@ -16,6 +17,7 @@
 #include "macpad/startup/resident_copy.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
+#include "platform/interrupts.h"
 #include "platform/program.h"
 
 const Program this_program = Program::macpad;
@@ -25,6 +27,17 @@ extern "C" const char cpu_too_old_message[] = "MACPAD.EXE needs an 80386 or late
 namespace {
 
 constexpr char dos_too_old[] = "DOS 2 or above needed.\r\n$";
+
+// A table that is replaced or emptied under a learning session would go on
+// taking its keys into a body of another table: learning ends first. The
+// state byte is shared with the copy's key reads, so no interrupt may split
+// the update.
+void end_learning(Segment resident) {
+    interrupts::disable();
+    const uint8_t state = read_from_resident(resident, resident_header.state_byte);
+    write_to_resident(resident, resident_header.state_byte, static_cast<uint8_t>(state & ~state_bit::learning));
+    interrupts::enable();
+}
 
 // The settings go into this program's own image as they are read; a
 // resident copy holds them at the same offsets.
@@ -38,6 +51,7 @@ struct Front {
     // MacroTable::clear_all() for the copy's table, which lies in another
     // segment: count and triggers cleared, the bodies left as they are.
     void delete_macros() {
+        end_learning(resident);
         write_to_resident(resident, macro_table.head.count, 0);
         for (const KeyCode& trigger : macro_table.head.triggers) write_to_resident(resident, trigger.word, 0);
         print_message(option_message::deleted);
@@ -50,6 +64,7 @@ struct Front {
 // on the line.
 [[noreturn]] void apply_to_resident(Segment resident, uint16_t changes) {
     if (changes & change::load_into_resident) {
+        end_learning(resident);
         far_memory::copy_to(resident, dos::near_offset(&macro_table), load_area, sizeof(MacroTable));
     }
     if (changes & change::hot_key) {
