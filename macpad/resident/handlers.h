@@ -1,5 +1,7 @@
 // The interrupt entries of handlers.asm and what they keep.
 #pragma once
+#include <stdint.h>
+
 #include "platform/far.h"
 
 extern "C" {
@@ -10,4 +12,7 @@ extern FarPtr previous_int16;
 // Called by the INT 16h entry for functions 00h and 10h; gives the key code
 // for the caller.
 uint16_t serve_key_read(uint8_t function);
+// The previous handler's read (AH = the function), made with interrupts on
+// and on the stack of the program whose read this is.
+uint16_t read_previous(uint16_t ax);
 }
