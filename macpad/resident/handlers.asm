@@ -56,46 +56,45 @@ macpad_int16_entry:
 .pass:  jmp far [cs:previous_int16]
 .read:
         popf                    ; still with interrupts off
-        mov [cs:entry_stack], esp
-        mov [cs:entry_stack + 4], ss
+        mov [cs:entry_ss], ss
         push ax                 ; where the flags just were
         mov ax, cs
-        cmp ax, [cs:entry_stack + 4]
+        cmp ax, [cs:entry_ss]
         pop ax
         je .in_place
         cmp word [cs:free_top], 0
         je .pass
         push cs
         pop ss
-        movzx esp, word [cs:free_top]
+        xchg esp, [cs:free_top] ; free_top: the caller's ESP for a moment
+        push word [cs:entry_ss]         ; the caller's SS:ESP, as LSS takes it
+        push dword [cs:free_top]
         push word [cs:wait_stack]       ; that of the read this one interrupts
-        push word [cs:entry_stack + 4]  ; the caller's SS:ESP, as LSS takes it
-        push dword [cs:entry_stack]
-        mov [cs:wait_stack], sp
+        mov [cs:wait_stack], sp         ; 2 below the caller's SS:ESP
         call serve
-        mov [cs:free_top], sp           ; as it was: above the caller's SS:ESP
-        add word [cs:free_top], 8       ; and the saved wait_stack
-        push word [esp + 6]
         pop word [cs:wait_stack]
+        mov [cs:free_top], esp          ; as it was: above the caller's SS:ESP
+        add word [cs:free_top], 6
         lss esp, [esp]
         iret
 .in_place:
         call serve
         iret
 
-; Calls serve_key_read(AH) with DS = ES = CS and DF = 0, every register but
-; AX kept; AX = the key code.
+; Calls serve_key_read(AH << 8) with DS = ES = CS and DF = 0, every
+; register but AX kept; AX = the key code.
 serve:
         pushad
         push ds
         push es
         push fs
         push gs
-        mov ax, cs
-        mov ds, ax
-        mov es, ax
+        push cs
+        pop ds
+        push cs
+        pop es
         cld
-        movzx eax, byte [esp + 8 + 29]  ; AH of the caller's EAX
+        xor al, al              ; AX = the function in AH
         call dword serve_key_read       ; 66 E8 rel32: the C++ side returns with RETL
         mov [esp + 8 + 28], ax          ; becomes the caller's AX
         pop gs
@@ -111,27 +110,26 @@ serve:
 ; left with interrupts off; the IRET of the previous handler gives back
 ; the direction flag.
 read_previous:
-        mov [cs:free_top], sp
+        mov [cs:free_top], esp
         movzx edx, word [cs:wait_stack]
-        lss esp, [edx]           ; DS = CS on the C++ side
+        lss esp, [edx + 2]       ; DS = CS on the C++ side
         sti
         pushf
         call far [cs:previous_int16]
         cli
-        mov dx, cs
-        mov ss, dx
+        push cs
+        pop ss
         xor esp, esp
-        xchg sp, [cs:free_top]  ; the resident stack is at work again
+        xchg esp, [cs:free_top] ; the resident stack is at work again
         o32 ret
 
         section .data.handlers progbits alloc write
         align 2
-free_top:       dw resident_stack_top   ; 0 while the resident stack is at work
+free_top:       dd resident_stack_top   ; 0 while the resident stack is at work
 
         section .bss.handlers nobits alloc write
         align 4
 previous_int11: resd 1
 previous_int16: resd 1
-entry_stack:    resd 1          ; ESP, then SS, as the entry found them
-                resw 1
-wait_stack:     resw 1          ; where the innermost caller's SS:ESP lies
+entry_ss:       resw 1          ; SS as the entry found it
+wait_stack:     resw 1          ; 2 below the innermost caller's SS:ESP

@@ -32,37 +32,37 @@ FarWindow bios_area() { return FarWindow::fixed<bios_data_segment.value>(); }
 bool bios_buffer_empty(const FarWindow& bios) { return bios.word<head_word>() == bios.word<tail_word>(); }
 
 // Queues the macro in PILEUP's ring, or else in the BIOS buffer; gives the
-// number of keys queued. Not inlined: its list would lie in the frame of
-// every read that waits, below which a read from inside an interrupt nests.
+// number of keys queued, or not_queued when a key came into the BIOS buffer.
+// Not inlined: its list would lie in the frame of every read that waits,
+// below which a read from inside an interrupt nests.
 [[gnu::noinline]] uint8_t hand_off(const MacroBody& body) {
-    // The keys up to the first zero word, with a zero word behind them; the
-    // table itself is never touched.
+    // The body with a zero word behind it: its keys end at the first zero
+    // word. The table itself is never touched.
     uint16_t list[macro_body_keys + 1];
-    unsigned n = 0;
-    while (n < macro_body_keys && (list[n] = body.keys[n].word) != 0) ++n;
-    list[n] = 0;
+    for (unsigned i = 0; i < macro_body_keys; ++i) list[i] = body.keys[i].word;
+    list[macro_body_keys] = 0;
 
     if (resident_service::buffer_status<series_signature::pileup>() == resident_service::buffer_taking_keys) {
         return resident_service::append_keys<series_signature::pileup>(list);
     }
     // The buffer was empty when the trigger was tested, but a key typed
-    // since then (while PILEUP's status call had interrupts on) would be
-    // overwritten: test again, where the keyboard interrupt can no longer
-    // come in between.
+    // during the status call, which has interrupts on, would be
+    // overwritten: test again.
     const FarWindow bios = bios_area();
     if (!bios_buffer_empty(bios)) return not_queued;
+    uint8_t n = 0;
     uint16_t slot = first_buffer_slot;
-    for (unsigned i = 0; i < n; ++i, slot += 2) bios.set_word_at(slot, list[i]);
+    for (; list[n]; ++n, slot += 2) bios.set_word_at(slot, list[n]);
     bios.set_word<head_word>(first_buffer_slot);
     bios.set_word<tail_word>(slot);
-    return static_cast<uint8_t>(n);
+    return n;
 }
 
 }  // namespace
 
-extern "C" uint16_t serve_key_read(uint8_t function) {
+extern "C" uint16_t serve_key_read(uint16_t function_ax) {
     for (;;) {
-        const KeyCode key{read_previous(static_cast<uint16_t>(function << 8))};
+        const KeyCode key{read_previous(function_ax)};
         if (pass_through) {
             --pass_through;
             return key.word;
@@ -72,7 +72,7 @@ extern "C" uint16_t serve_key_read(uint8_t function) {
             if (state & state_bit::menu_open) return key.word;
             // Noted here, not at the call: a read from inside an interrupt
             // may have come in between with another function.
-            served_function = function;
+            served_function = static_cast<uint8_t>(function_ax >> 8);
             run_menu();
             continue;
         }
