@@ -101,6 +101,18 @@ TEST(MacpadNestedRead, IsServedLikeAnyOther) {
     EXPECT_EQ(m.body(1), body_of({k('x'), k('y')}));
 }
 
+// The menu reads with the function of the read that opened it, not with
+// that of a read from inside an interrupt that came in between: the up key
+// of the separate block becomes the trigger as function 00h reports it.
+TEST(MacpadNestedRead, TheMenuKeepsTheFunctionOfTheReadThatOpenedIt) {
+    WithPopup m;
+    m.arm(1, 0, 0x10);
+    m.type_slowly({k('x'), alt_m, key::up, ctrl_2, k('q')});
+    EXPECT_EQ(m.program_read(0x00), k('q'));
+    EXPECT_EQ(m.popup_keys(), std::vector<uint16_t>{k('x')});
+    EXPECT_EQ(m.triggers(), (std::vector<uint16_t>{key::F5, key::pad_up}));
+}
+
 // While the menu waits for a key, a read from inside an interrupt is served
 // too; the hot key then comes back to it as a key, as to the menu itself.
 TEST(MacpadNestedRead, WhileTheMenuWaitsTheHotKeyIsAKey) {
