@@ -81,8 +81,8 @@ macpad_int16_entry:
         call serve
         iret
 
-; Calls serve_key_read(AH << 8) with DS = ES = CS and DF = 0, every
-; register but AX kept; AX = the key code.
+; Calls serve_key_read(the caller's EAX, AH the function) with DS = ES = CS
+; and DF = 0, every register but AX kept; AX = the key code.
 serve:
         pushad
         push ds
@@ -94,7 +94,6 @@ serve:
         push cs
         pop es
         cld
-        xor al, al              ; AX = the function in AH
         call dword serve_key_read       ; 66 E8 rel32: the C++ side returns with RETL
         mov [esp + 8 + 28], ax          ; becomes the caller's AX
         pop gs
@@ -104,8 +103,8 @@ serve:
         popad
         ret
 
-; uint16_t read_previous(uint16_t ax) for the C++ side (regparm: AX in and
-; out, EDX the caller's to lose): the previous handler's read, with
+; uint16_t read_previous(uint32_t eax) for the C++ side (regparm: EAX in,
+; AX out, EDX the caller's to lose): the previous handler's read, with
 ; interrupts on, on the caller's stack that wait_stack names. Called and
 ; left with interrupts off; the IRET of the previous handler gives back
 ; the direction flag.

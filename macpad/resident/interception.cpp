@@ -60,9 +60,9 @@ bool bios_buffer_empty(const FarWindow& bios) { return bios.word<head_word>() ==
 
 }  // namespace
 
-extern "C" uint16_t serve_key_read(uint16_t function_ax) {
+extern "C" uint16_t serve_key_read(uint32_t caller_eax) {
     for (;;) {
-        const KeyCode key{read_previous(function_ax)};
+        const KeyCode key{read_previous(caller_eax)};
         if (pass_through) {
             --pass_through;
             return key.word;
@@ -72,7 +72,7 @@ extern "C" uint16_t serve_key_read(uint16_t function_ax) {
             if (state & state_bit::menu_open) return key.word;
             // Noted here, not at the call: a read from inside an interrupt
             // may have come in between with another function.
-            served_function = static_cast<uint8_t>(function_ax >> 8);
+            served_function = static_cast<uint8_t>(caller_eax >> 8);
             run_menu();
             continue;
         }

@@ -6,9 +6,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// About twice what the deepest use in the emulated PC needs (268 bytes: a
+// About twice what the deepest use in the emulated PC needs (256 bytes: a
 // beep inside a key read of the menu that a read from inside an interrupt
-// opened while a program waited; 194 without such a read), the rest for
+// opened while a program waited; 186 without such a read), the rest for
 // other programs' interrupt handlers. Reads wait for their keys on their
 // callers' stacks, so the interrupts of a wait do not come here. The
 // banner needs at least 547 bytes here.
