@@ -6,7 +6,7 @@
 // a beep, a hand-off to PILEUP) the read is passed on unserved.
 #include "tests/emu/macpad_resident_support.h"
 
-#include <algorithm>
+#include <memory>
 
 using namespace macpad_resident_test;
 using emupc::Lock;
@@ -41,7 +41,9 @@ struct WithPopup : Resident {
     }
     std::vector<uint16_t> popup_keys() {
         std::vector<uint16_t> got;
-        for (uint16_t i = 0; i < pc.peek16(popup, at::count); ++i) got.push_back(pc.peek16(popup, uint16_t(at::keys + 2 * i)));
+        for (uint16_t i = 0; i < pc.peek16(popup, at::count); ++i) {
+            got.push_back(pc.peek16(popup, uint16_t(at::keys + 2 * i)));
+        }
         return got;
     }
     uint16_t popup_registers_changed() { return pc.peek16(popup, at::changed); }
@@ -93,6 +95,7 @@ TEST(MacpadNestedRead, IsServedLikeAnyOther) {
             EXPECT_EQ(m.popup_registers_changed(), 0);
         }
     }
+    // What the hot key's case learned.
     WithPopup m;
     m.arm();
     m.type_slowly({alt_m, F6, k('x'), k('y'), ctrl_2, key::enter});
@@ -125,10 +128,6 @@ TEST(MacpadNestedRead, WhileTheMenuWaitsTheHotKeyIsAKey) {
     EXPECT_EQ(m.triggers(), std::vector<uint16_t>{key::F5}) << "the menu never saw the second hot key";
 }
 
-}  // namespace
-
-namespace {
-
 // How deep the resident stack goes when a read from inside an interrupt
 // opens the menu while the program waits, and a beep sounds inside one of
 // the menu's reads (a trigger typed there with another key waiting).
@@ -152,10 +151,6 @@ TEST(MacpadNestedRead, ResidentStackDepth) {
               << stack.size() << " bytes used\n";
     EXPECT_LT(used + 128, stack.size());
 }
-
-}  // namespace
-
-namespace {
 
 // A key typed at every instruction boundary of a read from inside an
 // interrupt that plays a macro: whenever it comes, the pop-up gets the
@@ -204,10 +199,6 @@ TEST(MacpadNestedRead, AKeyAtEveryInstructionOfTheNestedRead) {
                 (unsigned long long)(length + 20));
 }
 
-}  // namespace
-
-namespace {
-
 // The pop-up's read at every instruction boundary of a program's read that
 // beeps (a trigger with another key waiting): served while the program's
 // read waits, passed on while the beep sounds; either way each key reaches
@@ -227,9 +218,11 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfARead) {
         ASSERT_EQ(m->program_read(), key::F5);
         length = m->pc.last_measure().instructions;
     }
-    std::multiset<uint16_t> expected = {key::F5, k('q'), k('p')};
+    const std::multiset<uint16_t> expected = {key::F5, k('q'), k('p')};
+    std::set<std::string> met;
     for (uint64_t at = 0; at <= length + 20; ++at) {
         auto m = fresh();
+        const uint64_t from = m->pc.instructions();
         m->pc.queue_press(k('p'), at);
         std::multiset<uint16_t> got;
         while (auto key = m->program_read()) got.insert(*key);
@@ -239,7 +232,10 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfARead) {
         EXPECT_EQ(got, expected) << "the pop-up came at instruction " << at;
         EXPECT_EQ(m->popup_registers_changed(), 0) << at;
         if (HasFailure()) break;
+        const emupc::Beep& beep = m->pc.beeps().at(0);
+        met.insert(beep.on_at <= from + at && from + at < beep.off_at ? "during the beep" : "outside it");
     }
+    EXPECT_EQ(met.size(), 2u) << "the pop-up came both during the beep and outside it";
     std::printf("[ measure  ] pop-up at instructions 0 to %llu of a read\n", (unsigned long long)(length + 20));
 }
 
