@@ -5,7 +5,7 @@
         cpu 386
         section .text.handlers progbits alloc exec
         global macpad_int11_entry, macpad_int16_entry
-        global previous_int11, previous_int16
+        global previous_int11, previous_int16, read_previous
         extern serve_key_read, resident_stack_top
 
 MACPAD_SIGNATURE equ 0x5A28
@@ -35,61 +35,65 @@ macpad_int11_entry:
 
 ; INT 16h: functions 00h and 10h are served on the resident stack and give
 ; back every register but AX (32-bit halves included) and the caller's
-; flags; interrupts are off only for the stack switches. Every other
-; function is passed on with interrupts off, as the INT left it.
+; flags. Every other function is passed on with interrupts off, as the INT
+; left it.
+;
+; Reads nest: the menu's own reads come from the resident stack and are
+; served in place; a read from inside an interrupt comes on another stack.
+; Every read waits for its key on the stack of the innermost read that came
+; from another stack (read_previous), where the previous handler and the
+; interrupts of the wait would be without MACPAD. So while the reads in
+; progress wait, the resident stack below them is free (free_top), and a
+; read from inside an interrupt is served there like any other. Between the
+; waits the interception runs with interrupts off; where it turns them on
+; (the menu's screen work, a beep, the service calls to PILEUP) free_top is
+; 0, and such a read goes on to the previous handler unserved.
 macpad_int16_entry:
         pushf
         test ah, 0xEF           ; zero for 00h and 10h only
         jz .read
         popf
-        jmp far [cs:previous_int16]
+.pass:  jmp far [cs:previous_int16]
 .read:
         popf                    ; still with interrupts off
-        cmp byte [cs:busy], 0
-        jne .nested
-        mov [cs:caller_stack], esp
-        mov [cs:caller_stack + 4], ss
+        mov [cs:entry_ss], ss
+        push ax                 ; where the flags just were
+        mov ax, cs
+        cmp ax, [cs:entry_ss]
+        pop ax
+        je .in_place
+        cmp word [cs:free_top], 0
+        je .pass
         push cs
         pop ss
-        mov esp, resident_stack_top
-        inc byte [cs:busy]
-        sti
+        xchg esp, [cs:free_top] ; free_top: the caller's ESP for a moment
+        push word [cs:entry_ss]         ; the caller's SS:ESP, as LSS takes it
+        push dword [cs:free_top]
+        push word [cs:wait_stack]       ; that of the read this one interrupts
+        mov [cs:wait_stack], sp         ; 2 below the caller's SS:ESP
         call serve
-        cli
-        dec byte [cs:busy]
-        lss esp, [cs:caller_stack]
+        pop word [cs:wait_stack]
+        mov [cs:free_top], esp          ; as it was: above the caller's SS:ESP
+        add word [cs:free_top], 6
+        lss esp, [esp]
         iret
-.nested:
-        ; A read made from the resident stack (the menu's own key reads) is
-        ; served there. A read from any other stack while the resident stack
-        ; is in use goes to the previous handler unserved.
-        push ax
-        push bx
-        mov ax, ss
-        mov bx, cs
-        cmp ax, bx
-        pop bx
-        pop ax
-        jne .foreign
-        sti
+.in_place:
         call serve
         iret
-.foreign:
-        jmp far [cs:previous_int16]
 
-; Calls serve_key_read(AH) with DS = ES = CS and DF = 0, every register but
-; AX kept; AX = the key code.
+; Calls serve_key_read(the caller's EAX, AH the function) with DS = ES = CS
+; and DF = 0, every register but AX kept; AX = the key code.
 serve:
         pushad
         push ds
         push es
         push fs
         push gs
-        mov ax, cs
-        mov ds, ax
-        mov es, ax
+        push cs
+        pop ds
+        push cs
+        pop es
         cld
-        movzx eax, byte [esp + 8 + 29]  ; AH of the caller's EAX
         call dword serve_key_read       ; 66 E8 rel32: the C++ side returns with RETL
         mov [esp + 8 + 28], ax          ; becomes the caller's AX
         pop gs
@@ -99,10 +103,32 @@ serve:
         popad
         ret
 
+; uint16_t read_previous(uint32_t eax) for the C++ side (regparm: EAX in,
+; AX out, EDX the caller's to lose): the previous handler's read, with
+; interrupts on, on the caller's stack that wait_stack names. Called and
+; left with interrupts off; the IRET of the previous handler gives back
+; the direction flag.
+read_previous:
+        mov [cs:free_top], esp
+        movzx edx, word [cs:wait_stack]
+        lss esp, [edx + 2]       ; DS = CS on the C++ side
+        sti
+        pushf
+        call far [cs:previous_int16]
+        cli
+        push cs
+        pop ss
+        xor esp, esp
+        xchg esp, [cs:free_top] ; the resident stack is at work again
+        o32 ret
+
+        section .data.handlers progbits alloc write
+        align 2
+free_top:       dd resident_stack_top   ; 0 while the resident stack is at work
+
         section .bss.handlers nobits alloc write
         align 4
 previous_int11: resd 1
 previous_int16: resd 1
-caller_stack:   resd 1          ; ESP, then SS: the operand of LSS
-                resw 1
-busy:           resb 1          ; the resident stack is in use
+entry_ss:       resw 1          ; SS as the entry found it
+wait_stack:     resw 1          ; 2 below the innermost caller's SS:ESP

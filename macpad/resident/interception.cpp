@@ -1,5 +1,8 @@
 // The key-read interception: INT 16h functions 00h and 10h, entered from
-// handlers.asm on the resident stack.
+// handlers.asm on the resident stack. It runs with interrupts off except
+// while it waits for a key, so that a read from inside an interrupt comes
+// only while every read in progress waits, and never splits a test from the
+// update of the state it tested.
 #include "macpad/resident/handlers.h"
 #include "macpad/resident/screen.h"
 #include "macpad/resident/settings.h"
@@ -7,8 +10,6 @@
 #include "platform/bios_data.h"
 #include "platform/buffer_service.h"
 #include "platform/far_window.h"
-#include "platform/interrupt_call.h"
-#include "platform/interrupts.h"
 
 KeyCode* learn_position;
 uint8_t learn_room;
@@ -31,41 +32,37 @@ FarWindow bios_area() { return FarWindow::fixed<bios_data_segment.value>(); }
 bool bios_buffer_empty(const FarWindow& bios) { return bios.word<head_word>() == bios.word<tail_word>(); }
 
 // Queues the macro in PILEUP's ring, or else in the BIOS buffer; gives the
-// number of keys queued.
-uint8_t hand_off(const MacroBody& body) {
-    // The keys up to the first zero word, with a zero word behind them; the
-    // table itself is never touched.
+// number of keys queued, or not_queued when a key came into the BIOS buffer.
+// Not inlined: its list would lie in the frame of every read that waits,
+// below which a read from inside an interrupt nests.
+[[gnu::noinline]] uint8_t hand_off(const MacroBody& body) {
+    // The body with a zero word behind it: its keys end at the first zero
+    // word. The table itself is never touched.
     uint16_t list[macro_body_keys + 1];
-    unsigned n = 0;
-    while (n < macro_body_keys && (list[n] = body.keys[n].word) != 0) ++n;
-    list[n] = 0;
+    for (unsigned i = 0; i < macro_body_keys; ++i) list[i] = body.keys[i].word;
+    list[macro_body_keys] = 0;
 
     if (resident_service::buffer_status<series_signature::pileup>() == resident_service::buffer_taking_keys) {
         return resident_service::append_keys<series_signature::pileup>(list);
     }
     // The buffer was empty when the trigger was tested, but a key typed
-    // since then would be overwritten: test again where the keyboard
-    // interrupt can no longer come in between.
-    interrupts::disable();
+    // during the status call, which has interrupts on, would be
+    // overwritten: test again.
     const FarWindow bios = bios_area();
-    if (!bios_buffer_empty(bios)) {
-        interrupts::enable();
-        return not_queued;
-    }
+    if (!bios_buffer_empty(bios)) return not_queued;
+    uint8_t n = 0;
     uint16_t slot = first_buffer_slot;
-    for (unsigned i = 0; i < n; ++i, slot += 2) bios.set_word_at(slot, list[i]);
+    for (; list[n]; ++n, slot += 2) bios.set_word_at(slot, list[n]);
     bios.set_word<head_word>(first_buffer_slot);
     bios.set_word<tail_word>(slot);
-    interrupts::enable();
-    return static_cast<uint8_t>(n);
+    return n;
 }
 
 }  // namespace
 
-extern "C" uint16_t serve_key_read(uint8_t function) {
-    served_function = function;
+extern "C" uint16_t serve_key_read(uint32_t caller_eax) {
     for (;;) {
-        const KeyCode key{interrupt_call::with_ax(previous_int16, static_cast<uint16_t>(function << 8))};
+        const KeyCode key{read_previous(caller_eax)};
         if (pass_through) {
             --pass_through;
             return key.word;
@@ -73,6 +70,9 @@ extern "C" uint16_t serve_key_read(uint8_t function) {
         uint8_t& state = resident_state();
         if (key == hot_key) {
             if (state & state_bit::menu_open) return key.word;
+            // Noted here, not at the call: a read from inside an interrupt
+            // may have come in between with another function.
+            served_function = static_cast<uint8_t>(caller_eax >> 8);
             run_menu();
             continue;
         }

@@ -6,6 +6,7 @@
 #include "macpad/resident/settings.h"
 #include "macpad/resident/working_state.h"
 #include "platform/bios.h"
+#include "platform/interrupts.h"
 
 namespace {
 
@@ -78,9 +79,11 @@ uint8_t choose() {
 
 }  // namespace
 
+// Entered and left with interrupts off; while it is open they are on.
 void run_menu() {
     uint8_t& state = resident_state();
     state = static_cast<uint8_t>((state | state_bit::menu_open) & ~state_bit::learning);
+    interrupts::enable();
     first_prompt[status_mark_column] = ' ';
 
     const video::Mode mode = video::mode();
@@ -92,5 +95,6 @@ void run_menu() {
     if (slot != no_slot) start_learning(slot);
     sweep_row(true);
     video::set_cursor(noted_page, saved_cursor);
+    interrupts::disable();
     resident_state() &= static_cast<uint8_t>(~state_bit::menu_open);
 }

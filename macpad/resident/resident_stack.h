@@ -6,13 +6,14 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// At least twice the deepest use measured on a real BIOS, with room for a
-// timer and a keyboard interrupt landing at the deepest point together: a
-// beep inside a key read of the menu takes up to 284 bytes on SeaBIOS with
-// its video BIOS, up to 282 on DOSBox's BIOS, 266 on the emulated PC (the
-// tests print the figures); the rest is for other programs' interrupt
-// handlers. The banner needs at least 547 bytes here.
-inline constexpr size_t resident_stack_bytes = 608;
+// At least twice the deepest use measured anywhere: 256 bytes in the
+// emulated PC (a beep inside a key read of the menu that a read from inside
+// an interrupt opened while a program waited; 186 without such a read),
+// about 206 on SeaBIOS with its video BIOS and 198 on DOSBox's BIOS without
+// one; the rest is for other programs' interrupt handlers. Reads wait for their keys on their
+// callers' stacks, so the interrupts of a wait do not come here. The
+// banner needs at least 547 bytes here.
+inline constexpr size_t resident_stack_bytes = 560;
 
 struct ResidentStack {
     char bytes[resident_stack_bytes];

@@ -4,6 +4,7 @@
 #include "macpad/resident/working_state.h"
 #include "platform/bios.h"
 #include "platform/interrupt_call.h"
+#include "platform/interrupts.h"
 #include "platform/speaker.h"
 
 uint8_t menu_row = 0;
@@ -36,7 +37,9 @@ namespace {
 constexpr uint16_t beep_divisor = 0x0533;  // about 896 Hz
 }
 
+// Called with interrupts off; the wait needs the timer's.
 void beep() {
+    interrupts::enable();
     const uint8_t before = speaker::start_tone(beep_divisor);
     // Waiting for the count to move rather than for one value cannot hang:
     // at midnight the count starts again from 0, which moves it too.
@@ -45,4 +48,5 @@ void beep() {
     while (time_of_day::tick_low_word() == start) {
     }
     speaker::stop_tone(before);
+    interrupts::disable();
 }

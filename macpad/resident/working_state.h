@@ -15,7 +15,7 @@ inline uint8_t& resident_state() { return resident_header.state_byte; }
 
 extern KeyCode* learn_position;  // where the next recorded key goes
 extern uint8_t learn_room;       // keys the body being learned can still take
-extern uint8_t served_function;  // INT 16h read function of the call being served
+extern uint8_t served_function;  // INT 16h read function of the read that opened the menu
 
 // Opens the pop-up menu; comes back when it has closed.
 void run_menu();

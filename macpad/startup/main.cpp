@@ -10,6 +10,7 @@
 #include "macpad/resident/identity.h"
 #include "macpad/resident/screen.h"
 #include "macpad/resident/settings.h"
+#include "macpad/resident/working_state.h"
 #include "macpad/startup/finder.h"
 #include "macpad/startup/help.h"
 #include "macpad/startup/install.h"
@@ -18,6 +19,7 @@
 #include "macpad/startup/resident_copy.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
+#include "platform/interrupts.h"
 #include "platform/program.h"
 
 const Program this_program = Program::macpad;
@@ -29,6 +31,17 @@ namespace {
 constexpr char removed[] =
     "MACPAD.EXE is removed from memory, and its macros with it.\r\n"
     "To keep them, save them first: MACPAD Sfilename U<ntr>\r\n$";
+
+// A table that is replaced or emptied under a learning session would go on
+// taking its keys into a body of another table: learning ends first. The
+// state byte is shared with the copy's key reads, so no interrupt may split
+// the update.
+void end_learning(Segment resident) {
+    interrupts::disable();
+    const uint8_t state = read_from_resident(resident, resident_header.state_byte);
+    write_to_resident(resident, resident_header.state_byte, static_cast<uint8_t>(state & ~state_bit::learning));
+    interrupts::enable();
+}
 
 // The settings go into this program's own image as they are read; a
 // resident copy holds them at the same offsets.
@@ -42,6 +55,7 @@ struct Front {
     // MacroTable::clear_all() for the copy's table, which lies in another
     // segment: count and triggers cleared, the bodies left as they are.
     void delete_macros() {
+        end_learning(resident);
         write_to_resident(resident, macro_table.head.count, 0);
         for (const KeyCode& trigger : macro_table.head.triggers) write_to_resident(resident, trigger.word, 0);
         print_message(option_message::deleted);
@@ -54,6 +68,7 @@ struct Front {
 // on the line.
 [[noreturn]] void apply_to_resident(Segment resident, uint16_t changes) {
     if (changes & change::load_into_resident) {
+        end_learning(resident);
         far_memory::copy_to(resident, dos::near_offset(&macro_table), load_area, sizeof(MacroTable));
     }
     if (changes & change::hot_key) {

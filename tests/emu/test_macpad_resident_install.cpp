@@ -10,9 +10,9 @@ using emupc::Ending;
 
 namespace {
 
-constexpr uint16_t most_paragraphs = 449;
+constexpr uint16_t most_paragraphs = 442;
 
-TEST(MacpadInstall, KeepsAtMost449Paragraphs) {
+TEST(MacpadInstall, KeepsAtMost442Paragraphs) {
     Resident m;
     auto r = m.run("RUN");
     ASSERT_EQ(r.ending, Ending::stayed_resident) << r.fault;

@@ -209,3 +209,40 @@ TEST(MacpadMenu, FullTable) {
 }
 
 }  // namespace
+
+// A later run that replaces or empties the table ends a learning session
+// first: the keys typed afterwards reach the program and go into no body.
+TEST(MacpadMenu, LoadingOrDeletingEndsLearning) {
+    using macpad_test::file_of, macpad_test::put_word;
+    const std::vector<uint16_t> hello = {k('h'), k('e'), k('l'), k('l'), k('o')};
+    std::string file = file_of(320 + 30, 1);
+    put_word(file, 64, key::F1);
+    for (size_t i = 0; i < hello.size(); ++i) put_word(file, 320 + 2 * i, hello[i]);
+    struct Case {
+        const char* args;
+        std::string message;
+        std::vector<uint16_t> triggers, body;  // slot 0 afterwards
+    };
+    const Case cases[] = {
+        {"LWORK.MAC", macpad_test::loaded, {key::F1}, body_of(hello)},
+        {"DEL", macpad_test::deleted, {}, body_of({k('a')})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Resident m;
+        m.install();
+        m.pc.files().write("WORK.MAC", file);
+        m.type({alt_m, key::F5, k('a')});
+        ASSERT_EQ(m.read(1), std::vector<uint16_t>{k('a')}) << "learning F5";
+        EXPECT_EQ(m.run(c.args).stdout_text, c.message);
+        m.type({k('x'), k('y'), ctrl_2});
+        EXPECT_EQ(m.read(3), (std::vector<uint16_t>{k('x'), k('y'), ctrl_2})) << "^@ is an ordinary key again";
+        EXPECT_EQ(m.triggers(), c.triggers);
+        EXPECT_EQ(m.body(0), c.body) << "nothing recorded";
+        if (!c.triggers.empty()) {
+            m.lock(Lock::num);
+            m.type({key::F1});
+            EXPECT_EQ(m.read(5), hello);
+        }
+    }
+}

@@ -274,19 +274,32 @@ TEST(MacpadPlayback, OtherFunctionsPassUntouched) {
     }
 }
 
-// The interception and the menu run on the resident copy's stack: the
-// program's stack holds nothing but the interrupt's own three words and,
-// for a moment, the entry's copy of the flags.
-TEST(MacpadPlayback, TheProgramsStackHoldsOnlyTheInterruptFrame) {
+// The interception and the menu run on the resident copy's stack: of the
+// program's stack a read through MACPAD, with the menu, learning and a
+// macro, uses no more than a read from the BIOS alone does, but for the
+// previous handler's call (flags and return address) below the interrupt's
+// frame, where the read waits for its key.
+TEST(MacpadPlayback, TheProgramsStackHoldsOnlyWhatTheBiosReadNeeds) {
+    const uint16_t ss = 0x0050, top = 0x0B00;  // the emulated PC's foreground stack
+    const std::string pattern(0x300, '\x5A');
+    auto depth = [&](Resident& m) {
+        const std::string stack = m.pc.peek(ss, top - 0x300, 0x300);
+        return stack.size() - stack.find_first_not_of('\x5A');
+    };
+    Resident bare;
+    bare.pc.poke(ss, top - 0x300, pattern);
+    bare.type_slowly({k('a')});
+    EXPECT_EQ(bare.read(1), std::vector<uint16_t>{k('a')});
+
     Resident m;
     with_macro(m);
     m.lock(Lock::num);
-    const uint16_t ss = 0x0050, top = 0x0B00;  // the emulated PC's foreground stack
-    const std::string pattern(0x300, '\x5A');
     m.pc.poke(ss, top - 0x300, pattern);
-    m.type({alt_m, F6, k('a'), ctrl_2, F6});
+    m.type_slowly({alt_m, F6, k('a'), ctrl_2, F6});
     EXPECT_EQ(m.read(2), (std::vector<uint16_t>{k('a'), k('a')}));
-    EXPECT_EQ(m.pc.peek(ss, top - 0x300, 0x300 - 8), pattern.substr(8));
+    std::cout << "program stack used by a read: " << depth(bare) << " bytes from the BIOS alone, " << depth(m)
+              << " through MACPAD\n";
+    EXPECT_LE(depth(m), depth(bare) + 6);
 }
 
 }  // namespace

@@ -1,0 +1,242 @@
+// Key reads from inside an interrupt: a pop-up program (popup.asm) reads a
+// key from its keyboard interrupt, on its own stack, while a program waits
+// in MACPAD's key read. Such a read is served like any other: macros, the
+// hot key and the lock apply to it, and both callers get every register
+// back. While MACPAD is at work with interrupts on (the menu's screen work,
+// a beep, a hand-off to PILEUP) the read is passed on unserved.
+#include "tests/emu/macpad_resident_support.h"
+
+#include <memory>
+
+using namespace macpad_resident_test;
+using emupc::Lock;
+using emupc::Regs;
+
+namespace {
+
+const std::filesystem::path popup_com = std::filesystem::path(DOS_TOOLS_DIR) / "POPUP.COM";
+
+// The pop-up's fixed places (popup.asm).
+namespace at {
+constexpr uint16_t armed = 0x103, function = 0x104, skip = 0x106, count = 0x108, changed = 0x10A, keys = 0x10C;
+}
+
+struct WithPopup : Resident {
+    uint16_t popup = 0;
+
+    // MACPAD with F5 -> "ab", then the pop-up.
+    explicit WithPopup(emupc::Config config = {}) : Resident(config) {
+        install();
+        add_macro(key::F5, {k('a'), k('b')});
+        auto r = pc.run(popup_com);
+        EXPECT_EQ(r.ending, emupc::Ending::stayed_resident) << r.fault;
+        popup = r.psp;
+    }
+    // The next `reads` keyboard interrupts after `skip` more make the
+    // pop-up read a key with `function`.
+    void arm(uint8_t reads = 1, uint8_t skip = 0, uint8_t function = 0x00) {
+        pc.poke8(popup, at::armed, reads);
+        pc.poke8(popup, at::skip, skip);
+        pc.poke8(popup, at::function, function);
+    }
+    std::vector<uint16_t> popup_keys() {
+        std::vector<uint16_t> got;
+        for (uint16_t i = 0; i < pc.peek16(popup, at::count); ++i) {
+            got.push_back(pc.peek16(popup, uint16_t(at::keys + 2 * i)));
+        }
+        return got;
+    }
+    uint16_t popup_registers_changed() { return pc.peek16(popup, at::changed); }
+
+    // One read by the program, with marks in its registers; its key, after
+    // checking that every other register came back.
+    std::optional<uint16_t> program_read(uint8_t function = 0x00) {
+        const Regs in = marked(function, 0x0A83);
+        auto out = pc.call_interrupt(0x16, in, 20'000'000);
+        if (!out) return std::nullopt;
+        expect_kept(in, *out, out->ax());
+        return out->ax();
+    }
+};
+
+struct Case {
+    const char* what;
+    bool lock;
+    std::vector<uint16_t> typed;    // while the program waits, the first arming the pop-up
+    std::vector<uint16_t> popup;    // what the pop-up reads
+    std::vector<uint16_t> program;  // what the program's reads give afterwards
+};
+
+TEST(MacpadNestedRead, IsServedLikeAnyOther) {
+    const Case cases[] = {
+        {"a trigger plays its macro; the program reads the rest", true, {key::F5}, {k('a')}, {k('b')}},
+        {"without the lock the trigger is itself", false, {key::F5, k('q')}, {key::F5}, {k('q')}},
+        {"the hot key opens the menu, whose new trigger learns the keys of both",
+         false,
+         {alt_m, F6, k('x'), k('y'), ctrl_2, key::enter},
+         {k('x')},
+         {k('y'), key::enter}},
+    };
+    for (uint8_t function : {0x00, 0x10}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", function " + std::to_string(function));
+            WithPopup m;
+            if (c.lock) m.lock(Lock::num);
+            m.arm(1, 0, function);
+            m.type_slowly(c.typed);
+            std::vector<uint16_t> program;
+            while (program.size() < c.program.size()) {
+                auto key = m.program_read(function);
+                if (!key) break;
+                program.push_back(*key);
+            }
+            EXPECT_EQ(m.popup_keys(), c.popup);
+            EXPECT_EQ(program, c.program);
+            EXPECT_EQ(m.popup_registers_changed(), 0);
+        }
+    }
+    // What the hot key's case learned.
+    WithPopup m;
+    m.arm();
+    m.type_slowly({alt_m, F6, k('x'), k('y'), ctrl_2, key::enter});
+    for (int i = 0; i < 2; ++i) m.program_read();
+    EXPECT_EQ(m.triggers(), (std::vector<uint16_t>{key::F5, F6}));
+    EXPECT_EQ(m.body(1), body_of({k('x'), k('y')}));
+}
+
+// The menu reads with the function of the read that opened it, not with
+// that of a read from inside an interrupt that came in between: the up key
+// of the separate block becomes the trigger as function 00h reports it.
+TEST(MacpadNestedRead, TheMenuKeepsTheFunctionOfTheReadThatOpenedIt) {
+    WithPopup m;
+    m.arm(1, 0, 0x10);
+    m.type_slowly({k('x'), alt_m, key::up, ctrl_2, k('q')});
+    EXPECT_EQ(m.program_read(0x00), k('q'));
+    EXPECT_EQ(m.popup_keys(), std::vector<uint16_t>{k('x')});
+    EXPECT_EQ(m.triggers(), (std::vector<uint16_t>{key::F5, key::pad_up}));
+}
+
+// While the menu waits for a key, a read from inside an interrupt is served
+// too; the hot key then comes back to it as a key, as to the menu itself.
+TEST(MacpadNestedRead, WhileTheMenuWaitsTheHotKeyIsAKey) {
+    WithPopup m;
+    m.arm(1, 2);  // past the make and break of the hot key that opens the menu
+    m.type_slowly({alt_m, alt_m, ctrl_2, k('q')});
+    EXPECT_EQ(m.program_read(), k('q'));
+    EXPECT_EQ(m.popup_keys(), std::vector<uint16_t>{alt_m});
+    EXPECT_EQ(m.popup_registers_changed(), 0);
+    EXPECT_EQ(m.triggers(), std::vector<uint16_t>{key::F5}) << "the menu never saw the second hot key";
+}
+
+// How deep the resident stack goes when a read from inside an interrupt
+// opens the menu while the program waits, and a beep sounds inside one of
+// the menu's reads (a trigger typed there with another key waiting).
+TEST(MacpadNestedRead, ResidentStackDepth) {
+    WithPopup m;
+    const uint16_t s = m.segment();
+    const uint16_t bottom = macpad_test::symbol("resident_stack"), top = macpad_test::symbol("resident_stack_top");
+    m.pc.poke(s, bottom, std::string(top - bottom, '\xA5'));
+    m.lock(Lock::num);
+    m.arm();
+    m.pc.queue_press(alt_m, 100'000);
+    m.pc.queue_press(key::F5, 300'000);
+    m.pc.queue_press(k('q'), 300'000);
+    m.type_slowly({k('k'), ctrl_2, k('x'), k('y')}, 500'000);
+    EXPECT_EQ(m.program_read(), k('y'));
+    EXPECT_EQ(m.popup_keys(), std::vector<uint16_t>{k('x')});
+    EXPECT_EQ(m.beeps(), 1);
+    const std::string stack = m.pc.peek(s, bottom, top - bottom);
+    const size_t used = stack.size() - stack.find_first_not_of('\xA5');
+    std::cout << "MACPAD resident stack, menu opened by a read from inside an interrupt: " << used << " of "
+              << stack.size() << " bytes used\n";
+    EXPECT_LT(used + 128, stack.size());
+}
+
+// A key typed at every instruction boundary of a read from inside an
+// interrupt that plays a macro: whenever it comes, the pop-up gets the
+// macro's first key and the program the rest and then the key, or (the key
+// came before the buffer was tested) the trigger as itself and then the
+// key; nothing is lost and every register of both comes back.
+TEST(MacpadNestedRead, AKeyAtEveryInstructionOfTheNestedRead) {
+    constexpr uint64_t start = 1000;
+    auto fresh = [] {
+        auto m = std::make_unique<WithPopup>();
+        m->lock(Lock::num);
+        m->arm();
+        m->pc.queue_press(key::F5, start);
+        return m;
+    };
+    uint64_t length;
+    {
+        auto m = fresh();
+        ASSERT_EQ(m->program_read(), k('b'));
+        length = m->pc.last_measure().instructions;
+    }
+    ASSERT_GT(length, start);
+    std::set<std::string> outcomes;
+    for (uint64_t at = start; at <= length + 20; ++at) {
+        auto m = fresh();
+        m->pc.queue_press(k('x'), at);
+        auto first = m->program_read();
+        ASSERT_TRUE(first) << "a key lost, typed at instruction " << at;
+        const std::vector<uint16_t> popup = m->popup_keys();
+        if (popup == std::vector<uint16_t>{k('a')}) {
+            EXPECT_EQ(*first, k('b')) << at;
+            EXPECT_EQ(m->program_read(), k('x')) << "typed at instruction " << at;
+            outcomes.insert("macro");
+        } else {
+            EXPECT_EQ(popup, std::vector<uint16_t>{key::F5}) << at;
+            EXPECT_EQ(*first, k('x')) << at;
+            EXPECT_EQ(m->beeps(), 1) << at;
+            outcomes.insert("trigger");
+        }
+        EXPECT_EQ(m->popup_registers_changed(), 0) << at;
+        EXPECT_EQ(m->pc.dropped_keys(), 0u) << at;
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(outcomes.size(), 2u) << "both cases were met";
+    std::printf("[ measure  ] nested read: keys at instructions %llu to %llu\n", (unsigned long long)start,
+                (unsigned long long)(length + 20));
+}
+
+// The pop-up's read at every instruction boundary of a program's read that
+// beeps (a trigger with another key waiting): served while the program's
+// read waits, passed on while the beep sounds; either way each key reaches
+// exactly one of the two and every register of both comes back.
+TEST(MacpadNestedRead, APopUpAtEveryInstructionOfARead) {
+    const emupc::Config quick_ticks{.instructions_per_tick = 300};
+    auto fresh = [&] {
+        auto m = std::make_unique<WithPopup>(quick_ticks);
+        m->lock(Lock::num);
+        m->type({key::F5, k('q')});
+        m->arm();
+        return m;
+    };
+    uint64_t length;
+    {
+        auto m = fresh();
+        ASSERT_EQ(m->program_read(), key::F5);
+        length = m->pc.last_measure().instructions;
+    }
+    const std::multiset<uint16_t> expected = {key::F5, k('q'), k('p')};
+    std::set<std::string> met;
+    for (uint64_t at = 0; at <= length + 20; ++at) {
+        auto m = fresh();
+        const uint64_t from = m->pc.instructions();
+        m->pc.queue_press(k('p'), at);
+        std::multiset<uint16_t> got;
+        while (auto key = m->program_read()) got.insert(*key);
+        const std::vector<uint16_t> popup = m->popup_keys();
+        EXPECT_EQ(popup.size(), 1u) << at;
+        got.insert(popup.begin(), popup.end());
+        EXPECT_EQ(got, expected) << "the pop-up came at instruction " << at;
+        EXPECT_EQ(m->popup_registers_changed(), 0) << at;
+        if (HasFailure()) break;
+        const emupc::Beep& beep = m->pc.beeps().at(0);
+        met.insert(beep.on_at <= from + at && from + at < beep.off_at ? "during the beep" : "outside it");
+    }
+    EXPECT_EQ(met.size(), 2u) << "the pop-up came both during the beep and outside it";
+    std::printf("[ measure  ] pop-up at instructions 0 to %llu of a read\n", (unsigned long long)(length + 20));
+}
+
+}  // namespace
