@@ -68,6 +68,7 @@ enum class LineEnd : uint8_t {
     end_of_line,  // a carriage return or R
     error,        // message says which
     finder,       // M without a number
+    help,         // "/?"
 };
 
 struct LineResult {
@@ -148,6 +149,9 @@ LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Hand
             }
             break;
         }
+        case '/':
+            if (!asks_for_help(p - 1)) return fail(option_message::unknown);
+            return {LineEnd::help, changes, nullptr};
         default:
             return fail(option_message::unknown);
         }

@@ -154,6 +154,9 @@ extern "C" [[noreturn]] void startup_main() {
                 switch_resident(p);
             case '?':
                 report_status();
+            case '/':
+                if (asks_for_help(p - 1)) show_help();
+                exit_with_error(unknown_parameter);
             default:
                 exit_with_error(unknown_parameter);
         }
