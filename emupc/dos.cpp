@@ -387,6 +387,12 @@ void Machine::write_stdout(std::string_view s) {
 
 // --- INT 21h -----------------------------------------------------------------------
 
+// A standard handle (0 to 4) is open while the running program's job file
+// table holds a file for it; outside a program they all are.
+bool Machine::standard_handle_open(uint16_t handle) const {
+    return !cur_psp || rd8(lin(cur_psp, uint16_t(0x18 + handle))) != 0xFF;
+}
+
 void Machine::dos_int21() {
     Regs r = regs();
     uint8_t ah = r.ah(), al = r.al();
@@ -426,7 +432,7 @@ void Machine::dos_int21() {
     }
     switch (ah) {
     case 0x00: return dos_terminate(0, Ending::exited, 0);
-    case 0x02: return write_stdout(std::string(1, char(r.dl())));
+    case 0x02: return standard_handle_open(1) ? write_stdout(std::string(1, char(r.dl()))) : void();
     case 0x09: {
         std::string s;
         for (uint16_t i = 0; i < 0xFFFF; ++i) {
@@ -434,7 +440,7 @@ void Machine::dos_int21() {
             if (c == '$') break;
             s += c;
         }
-        return write_stdout(s);
+        return standard_handle_open(1) ? write_stdout(s) : void();
     }
     case 0x19: return set_reg(UC_X86_REG_AX, (r.ax() & 0xFF00) | 2);
     case 0x25:
@@ -465,11 +471,17 @@ void Machine::dos_int21() {
         return new_handle(fd, ah == 0x3C || mode != 1, ah == 0x3C || mode != 0);
     }
     case 0x3E: {
-        if (r.bx() < 5) return ok(r.ax());
+        if (r.bx() < 5) {  // the standard handles: their entries in the PSP's job file table
+            if (!standard_handle_open(r.bx())) return fail(err_handle);
+            if (cur_psp) wr8(lin(cur_psp, uint16_t(0x18 + r.bx())), 0xFF);
+            result.closed_handles.push_back(r.bx());
+            return ok(r.ax());
+        }
         OpenFile* f = file_of(r.bx());
         if (!f) return fail(err_handle);
         ::close(f->fd);
         handles.erase(r.bx());
+        result.closed_handles.push_back(r.bx());
         return ok(r.ax());
     }
     case 0x3F: {
@@ -489,6 +501,7 @@ void Machine::dos_int21() {
         std::string buf;
         for (uint16_t i = 0; i < r.cx(); ++i) buf += char(rd8(lin(r.ds, r.dx()) + i));
         if (r.bx() == 1 || r.bx() == 2) {
+            if (!standard_handle_open(r.bx())) return fail(err_handle);
             write_stdout(buf);
             return ok(r.cx());
         }
