@@ -71,6 +71,7 @@ export async function runSession({ tries = 3, ...session }) {
       return await runOnce(session);
     } catch (e) {
       if (!(e instanceof EmulatorFault)) throw e;
+      console.error(`try ${attempt + 1} of ${tries}: ${e.message}`);
       lastFault = e;
     }
   }
