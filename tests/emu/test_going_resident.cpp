@@ -1,17 +1,34 @@
-// What both programs do on their way into memory: DOS closes no file of a
-// program that stays resident, so each closes the handles it holds itself,
-// after its last message. Otherwise a file its output was redirected to
-// stays open with no size written for as long as the machine runs.
-#include "emupc/pc.h"
-
-#include <gtest/gtest.h>
+// What both programs ask of DOS on their way into memory. Their MZ headers
+// ask for what they need, not for all of memory, so that LH can put them
+// into an upper memory block. DOS closes no file of a program that stays
+// resident, so each closes the handles it holds itself, after its last
+// message: otherwise a file its output was redirected to stays open with no
+// size written for as long as the machine runs.
+#include "tests/emu/program_support.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
 
-const std::filesystem::path dos_folder = DOS_OUTPUT_DIR;
+using emu_test::dos_folder;
+
+// The emulated DOS gives a program no more than its header's maximum, so
+// every test that runs one shows that the minimum covers its .bss and stack.
+TEST(GoingResident, TheHeaderAsksForWhatTheProgramNeedsBeyondItsImage) {
+    for (const char* name : {"PILEUP", "MACPAD"}) {
+        std::ifstream in(dos_folder / (std::string(name) + ".EXE"), std::ios::binary);
+        const std::string file((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_GE(file.size(), 0x1Cu) << name;
+        auto word = [&](size_t at) { return uint16_t(uint8_t(file[at]) | uint8_t(file[at + 1]) << 8); };
+        const emu_test::LinkMap map(std::string(name) + ".MAP");
+        const uint16_t needed = uint16_t((map("memory_end") - map("image_end") + 15) / 16);
+        EXPECT_EQ(word(0x0A), needed) << name << ": minimum";
+        EXPECT_EQ(word(0x0C), needed) << name << ": maximum";
+    }
+}
 
 TEST(GoingResident, EveryHandleTheProgramHeldIsClosedAfterTheBanner) {
     const struct {
