@@ -24,7 +24,7 @@ for (let d = 0; d < 10; d++) typing.set(String(d), [48 + d, false]);
 const shifted = { "!": "1", "@": "2", "#": "3", "$": "4", "%": "5", "^": "6", "&": "7", "*": "8", "(": "9", ")": "0",
   "_": "-", "+": "=", "{": "[", "}": "]", "|": "\\", ":": ";", "\"": "'", "<": ",", ">": ".", "?": "/", "~": "`" };
 const plain = { " ": 32, "-": 45, "=": 61, "[": 91, "]": 93, "\\": 92, ";": 59, "'": 39, ",": 44, ".": 46, "/": 47,
-  "`": 96, "\n": 257 };
+  "`": 96, "\n": 257, "\b": 259 };
 for (const [c, k] of Object.entries(plain)) typing.set(c, [k, false]);
 for (const [c, base] of Object.entries(shifted)) typing.set(c, [typing.get(base)[0], true]);
 const leftShift = 340;
@@ -51,9 +51,14 @@ class Session {
     this.console = "";
     this.linesRead = 0;
     this.lineWaiters = [];
-    // Colours and cursor moves of the console are no part of its text.
+    // Colours and cursor moves of the console are no part of its text; a
+    // backspace takes back the character before it on its line, as on the
+    // screen (the shell echoes an erased key as backspace, blank, backspace).
     ci.events().onStdout((text) => {
-      this.console += text.replace(/\x1b\[[0-9;]*[A-Za-z]/g, "");
+      for (const c of text.replace(/\x1b\[[0-9;]*[A-Za-z]/g, "")) {
+        if (c !== "\b") this.console += c;
+        else if (this.console && !this.console.endsWith("\n")) this.console = this.console.slice(0, -1);
+      }
       for (const w of [...this.lineWaiters]) w();
     });
   }
