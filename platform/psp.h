@@ -7,7 +7,7 @@
 struct Psp {
     uint8_t int20[2];              // 0x00
     uint8_t other_02[0x18 - 0x02];
-    uint8_t job_file_table[20];    // 0x18, the file of each handle; closed_handle if none
+    uint8_t job_file_table[20];    // 0x18, DOS's file of each handle; closed_handle if none
     uint16_t environment_segment;  // 0x2C
     uint8_t other_2e[0x80 - 0x2E];
     uint8_t tail_length;           // 0x80, not used: the carriage return ends the tail
