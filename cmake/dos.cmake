@@ -73,10 +73,10 @@ function(add_dos_program name)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${DOS_OUTPUT_DIR}
     # ld collects garbage sections only when it writes ELF: link to ELF,
     # then take the loadable bytes (MZ header and image) out of it.
-    COMMAND ${DOS_LD} -m elf_i386 -nostdlib --gc-sections --no-warn-rwx-segments -z noexecstack -T ${P_LINKER_SCRIPT}
+    COMMAND ${DOS_LD} -m elf_i386 -nostdlib -L ${PROJECT_SOURCE_DIR}/cmake --gc-sections --no-warn-rwx-segments -z noexecstack -T ${P_LINKER_SCRIPT}
             --oformat elf32-i386 -Map=${map} -o ${CMAKE_CURRENT_BINARY_DIR}/${stem}.elf ${asm_objects} $<TARGET_OBJECTS:${name}_objects>
     COMMAND ${DOS_OBJCOPY} -O binary ${CMAKE_CURRENT_BINARY_DIR}/${stem}.elf ${exe}
-    DEPENDS ${asm_objects} $<TARGET_OBJECTS:${name}_objects> ${P_LINKER_SCRIPT}
+    DEPENDS ${asm_objects} $<TARGET_OBJECTS:${name}_objects> ${P_LINKER_SCRIPT} ${PROJECT_SOURCE_DIR}/cmake/mz_header.ld
     COMMAND_EXPAND_LISTS
     COMMENT "ld ${P_OUTPUT}")
   add_custom_target(${name}_exe ALL DEPENDS ${exe})

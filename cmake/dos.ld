@@ -20,25 +20,7 @@ STACK_BYTES = DEFINED(STACK_BYTES) ? STACK_BYTES : 2048;
 
 SECTIONS
 {
-    .mz 0x20000 : AT(0)
-    {
-        SHORT(0x5A4D)                             /* "MZ" */
-        SHORT(file_bytes % 512)                   /* bytes in the last page */
-        SHORT((file_bytes + 511) / 512)           /* pages in the file */
-        SHORT(0)                                  /* relocations */
-        SHORT(header_bytes / 16)                  /* header paragraphs */
-        SHORT((memory_end - image_end + 15) / 16) /* paragraphs needed beyond the image */
-        SHORT(0xFFFF)                             /* paragraphs wanted */
-        SHORT(0)                                  /* SS, relative to the image */
-        SHORT(stack_top)                          /* SP */
-        SHORT(0)                                  /* checksum */
-        SHORT(startup_entry)                      /* IP */
-        SHORT(0)                                  /* CS, relative to the image */
-        SHORT(0x1C)                               /* relocation table offset */
-        SHORT(0)                                  /* overlay */
-        . = ALIGN(16);
-    }
-    header_bytes = SIZEOF(.mz);
+    INCLUDE mz_header.ld
 
     .image 0 : AT(header_bytes)
     {

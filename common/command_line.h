@@ -15,3 +15,7 @@ constexpr const uint8_t* first_non_blank(const uint8_t* tail) {
 
 // Option separators: 00h-20h and, read as a signed byte, 80h-FFh as well.
 constexpr bool is_separator(uint8_t c) { return static_cast<int8_t>(c) <= 0x20; }
+
+// "/?", the question DOS users ask a program first: the help screen. `option`
+// points at the slash; the byte after it is read only when it is one.
+constexpr bool asks_for_help(const uint8_t* option) { return option[0] == '/' && option[1] == '?'; }

@@ -22,6 +22,11 @@ enum DosError : uint16_t {
     err_handle = 6, err_memory = 8, err_block = 9, err_access_code = 12,
 };
 
+// The PSP's job file table: the DOS file of each of the program's 20
+// handles, FFh for none.
+constexpr uint16_t psp_job_file_table = 0x18;
+constexpr uint8_t no_file = 0xFF;
+
 std::string upper(std::string_view s) {
     std::string u(s);
     for (char& c : u) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -275,10 +280,10 @@ RunResult Machine::run(const fs::path& program, std::string_view tail, uint64_t 
     }
     wr16(p + 0x16, psp);
     const uint8_t jft[5] = {1, 1, 1, 0, 2};
-    for (int i = 0; i < 20; ++i) wr8(p + 0x18 + i, i < 5 ? jft[i] : 0xFF);
+    for (int i = 0; i < 20; ++i) wr8(p + psp_job_file_table + i, i < 5 ? jft[i] : no_file);
     wr16(p + 0x2C, *env_seg);
     wr16(p + 0x32, 20);
-    wr16(p + 0x34, 0x18);
+    wr16(p + 0x34, psp_job_file_table);
     wr16(p + 0x36, psp);
     wr8(p + 0x50, 0xCD); wr8(p + 0x51, 0x21); wr8(p + 0x52, 0xCB);
     for (int f : {0x5C, 0x6C})
@@ -390,6 +395,12 @@ void Machine::write_stdout(std::string_view s) {
 
 // --- INT 21h -----------------------------------------------------------------------
 
+// A standard handle (0 to 4) is open while the running program's job file
+// table holds a file for it; outside a program they all are.
+bool Machine::standard_handle_open(uint16_t handle) const {
+    return !cur_psp || rd8(lin(cur_psp, uint16_t(psp_job_file_table + handle))) != no_file;
+}
+
 void Machine::dos_int21() {
     Regs r = regs();
     uint8_t ah = r.ah(), al = r.al();
@@ -429,7 +440,7 @@ void Machine::dos_int21() {
     }
     switch (ah) {
     case 0x00: return dos_terminate(0, Ending::exited, 0);
-    case 0x02: return write_stdout(std::string(1, char(r.dl())));
+    case 0x02: return standard_handle_open(1) ? write_stdout(std::string(1, char(r.dl()))) : void();
     case 0x09: {
         std::string s;
         for (uint16_t i = 0; i < 0xFFFF; ++i) {
@@ -437,7 +448,7 @@ void Machine::dos_int21() {
             if (c == '$') break;
             s += c;
         }
-        return write_stdout(s);
+        return standard_handle_open(1) ? write_stdout(s) : void();
     }
     case 0x19: return set_reg(UC_X86_REG_AX, (r.ax() & 0xFF00) | 2);
     case 0x25:
@@ -468,11 +479,17 @@ void Machine::dos_int21() {
         return new_handle(fd, ah == 0x3C || mode != 1, ah == 0x3C || mode != 0);
     }
     case 0x3E: {
-        if (r.bx() < 5) return ok(r.ax());
+        if (r.bx() < 5) {  // the standard handles: their entries in the PSP's job file table
+            if (!standard_handle_open(r.bx())) return fail(err_handle);
+            if (cur_psp) wr8(lin(cur_psp, uint16_t(psp_job_file_table + r.bx())), no_file);
+            result.closed_handles.push_back(r.bx());
+            return ok(r.ax());
+        }
         OpenFile* f = file_of(r.bx());
         if (!f) return fail(err_handle);
         ::close(f->fd);
         handles.erase(r.bx());
+        result.closed_handles.push_back(r.bx());
         return ok(r.ax());
     }
     case 0x3F: {
@@ -492,6 +509,7 @@ void Machine::dos_int21() {
         std::string buf;
         for (uint16_t i = 0; i < r.cx(); ++i) buf += char(rd8(lin(r.ds, r.dx()) + i));
         if (r.bx() == 1 || r.bx() == 2) {
+            if (!standard_handle_open(r.bx())) return fail(err_handle);
             write_stdout(buf);
             return ok(r.cx());
         }

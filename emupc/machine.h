@@ -164,6 +164,7 @@ public:
     void dos_terminate(int code, Ending how, uint16_t keep_paragraphs);
     RunResult run(const std::filesystem::path& program, std::string_view tail, uint64_t max);
     void write_stdout(std::string_view s);
+    bool standard_handle_open(uint16_t handle) const;
     // arena
     struct Block { uint16_t mcb; uint16_t seg; uint16_t size; uint16_t owner; bool last; };
     std::vector<Block> blocks() const;

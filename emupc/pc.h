@@ -144,6 +144,7 @@ struct RunResult {
     uint16_t end_cs = 0;            // CS of the INT 20h / INT 27h instruction
     uint16_t kept_paragraphs = 0;   // size of the block left resident
     bool environment_freed = false; // the environment block no longer belongs to it
+    std::vector<uint16_t> closed_handles;  // every handle INT 21h 3Eh closed, in order
     Measure measure;
     std::string fault;              // what went wrong, for cpu_fault
 };

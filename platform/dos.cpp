@@ -11,6 +11,10 @@ void terminate_from_psp(Segment psp) {
 }
 
 void stay_resident(Segment psp, uint16_t kept_bytes, void* scratch) {
+    for (uint16_t handle = 0; handle < sizeof(Psp::job_file_table); ++handle) {
+        if (far_memory::read<uint8_t>(psp, uint16_t(offsetof(Psp, job_file_table) + handle)) != closed_handle)
+            close(handle);
+    }
     auto* code = static_cast<uint8_t*>(scratch);
     code[0] = 0xCD;
     code[1] = 0x27;

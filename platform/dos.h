@@ -47,6 +47,10 @@ inline Version version() {
 // It too needs CS = PSP: the two-byte INT 27h instruction is written at
 // `scratch` in our own segment (a place that is kept) and reached from the
 // PSP's segment, 100h bytes further on.
+// DOS closes no file of a program that stays resident, so every handle the
+// program holds, those it inherited above all, is closed first: a file that
+// standard output was redirected to would otherwise stay open, its size never
+// written, for as long as the machine runs. A resident copy uses no handle.
 [[noreturn]] void stay_resident(Segment psp, uint16_t kept_bytes, void* scratch);
 
 // Function 35h.

@@ -6,15 +6,19 @@
 
 struct Psp {
     uint8_t int20[2];              // 0x00
-    uint8_t other_02[0x2C - 0x02];
+    uint8_t other_02[0x18 - 0x02];
+    uint8_t job_file_table[20];    // 0x18, DOS's file of each handle; closed_handle if none
     uint16_t environment_segment;  // 0x2C
     uint8_t other_2e[0x80 - 0x2E];
     uint8_t tail_length;           // 0x80, not used: the carriage return ends the tail
     uint8_t tail[127];             // 0x81, ended by a carriage return
 };
+static_assert(offsetof(Psp, job_file_table) == 0x18);
 static_assert(offsetof(Psp, environment_segment) == 0x2C);
 static_assert(offsetof(Psp, tail) == 0x81);
 static_assert(sizeof(Psp) == 0x100);
+
+inline constexpr uint8_t closed_handle = 0xFF;
 
 // The image lies 10h paragraphs above its PSP (one segment, image at offset 0).
 inline constexpr uint16_t psp_paragraphs = sizeof(Psp) / 16;

@@ -117,6 +117,7 @@ extern "C" [[noreturn]] void startup_main() {
     if (line.end == LineEnd::error) exit_with_error(line.message);
     if (line.end == LineEnd::finder) find_hot_key();
     if (line.end == LineEnd::removal) remove_resident(resident);
+    if (line.end == LineEnd::help) show_help();
 
     if (!is_resident) go_resident(line.changes & change::load);
     if (!line.changes) exit_with_error(option_message::already_resident);

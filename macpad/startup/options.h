@@ -70,6 +70,7 @@ enum class LineEnd : uint8_t {
     error,        // message says which
     finder,       // M without a number
     removal,      // U, with a resident copy: the rest of the line is not read
+    help,         // "/?"
 };
 
 struct LineResult {
@@ -153,6 +154,9 @@ LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Hand
             }
             break;
         }
+        case '/':
+            if (!asks_for_help(p - 1)) return fail(option_message::unknown);
+            return {LineEnd::help, changes, nullptr};
         default:
             return fail(option_message::unknown);
         }

@@ -177,6 +177,9 @@ extern "C" [[noreturn]] void startup_main() {
                 report_status();
             case 'U':
                 remove_resident();
+            case '/':
+                if (asks_for_help(p - 1)) show_help();
+                exit_with_error(unknown_parameter);
             default:
                 exit_with_error(unknown_parameter);
         }

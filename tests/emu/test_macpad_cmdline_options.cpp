@@ -260,4 +260,24 @@ TEST(MacpadCommandLine, EmptyLineShowsTheHelpScreen) {
     }
 }
 
+// "/?" wherever an option may stand, with or without a copy in memory.
+TEST(MacpadCommandLine, SlashQuestionShowsTheHelpScreen) {
+    for (bool resident : {false, true}) {
+        for (const char* args : {"/?", "/?RUN", "KS/? X"}) {
+            Macpad m;
+            if (resident) m.install();
+            auto r = m.run(args);
+            EXPECT_EQ(r.ending, emupc::Ending::exited) << args;
+            EXPECT_EQ(r.exit_code, 0) << args;
+            EXPECT_EQ(r.stdout_text, "\r\n") << args;
+            EXPECT_NE(m.pc.screen_text(0, 1).find("Bothered by having to type"), std::string::npos) << args;
+            EXPECT_EQ(m.segment() != 0, resident) << args;
+        }
+    }
+    Macpad m;
+    auto r = m.run("/X");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.stdout_text, unknown);
+}
+
 }  // namespace

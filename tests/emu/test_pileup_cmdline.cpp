@@ -37,6 +37,8 @@ TEST(CommandLine, WithoutAResidentCopy) {
         {" AB", unknown, 1},
         {" X", unknown, 1},
         {" A X", unknown, 1},
+        {" /", unknown, 1},
+        {" /H", unknown, 1},
         {" F", name_not_next, 1},
         {" F KEYS.TXT", name_not_next, 1},
         {" FNOFILE.TXT", "No such file found.\r\n", 1},
@@ -95,6 +97,20 @@ TEST(CommandLine, EmptyLineShowsHelp) {
         Outcome o = outcome(p.pc.run_tail(pileup, tail));
         EXPECT_TRUE(is_help(o.text)) << '"' << tail << '"';
         EXPECT_EQ(o.exit_code, 0);
+    }
+}
+
+// "/?" wherever an option may stand, with or without a copy in memory.
+TEST(CommandLine, SlashQuestionShowsHelp) {
+    for (bool resident : {false, true}) {
+        for (const char* tail : {" /?", " /?RUN", " A/? X"}) {
+            Pileup p;
+            if (resident) p.install();
+            Outcome o = outcome(p.pc.run_tail(pileup, tail));
+            EXPECT_TRUE(is_help(o.text)) << '"' << tail << '"' << resident;
+            EXPECT_EQ(o.exit_code, 0) << tail;
+            EXPECT_EQ(p.segment() != 0, resident) << tail;
+        }
     }
 }
 

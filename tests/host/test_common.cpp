@@ -88,4 +88,15 @@ TEST(CommandTail, BlankTestAndSeparators) {
     EXPECT_TRUE(is_separator(0x00) && is_separator(0x20) && is_separator(0x80) && is_separator(0xFF));
     EXPECT_FALSE(is_separator(0x21) || is_separator('R') || is_separator(0x7F));
 }
+
+TEST(CommandTail, HelpQuestion) {
+    const struct {
+        const char* option;
+        bool help;
+    } cases[] = {{"/?", true}, {"/?x", true}, {"/", false}, {"/h", false}, {"/ ?", false}, {"?", false}, {"-?", false}};
+    for (const auto& c : cases) {
+        std::string tail = std::string(c.option) + "\r";
+        EXPECT_EQ(asks_for_help(reinterpret_cast<const uint8_t*>(tail.data())), c.help) << c.option;
+    }
+}
 }  // namespace

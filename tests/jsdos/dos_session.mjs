@@ -1,20 +1,21 @@
-// A DOS session in DOSBox or DOSBox-X (the js-dos builds for Node), with the
+// DOS sessions in DOSBox or DOSBox-X (the js-dos builds for Node), with the
 // keyboard and drive C: under the test's control.
 //
-//   const dos = await DosSession.start({ emulator: "dosboxx", files: { "PILEUP.EXE": bytes },
-//                                        autoexec: ["PILEUP RUN"] });
-//   await dos.type("echo hi> HI.TXT\n");
-//   const text = await dos.waitForFile("HI.TXT");
-//   await dos.stop();
+// A test describes a session as data: the files of drive C:, the autoexec
+// lines, and steps (keys to type, markers to wait for, files to read). Each
+// session runs in a process of its own (session_worker.mjs), so that the
+// emulator's own faults can be told apart from the guest's answers:
+//
+//   const r = await runSession({ files: { "PILEUP.EXE": bytes },
+//                                autoexec: ["PILEUP RUN", marker("ready")],
+//                                steps: [{ waitFor: "ready" }, { type: "echo hi> HI.TXT\n" }, { read: "HI.TXT" }] });
+//   r.files["HI.TXT"]   // a Buffer, or undefined when the file was not there
+//
+// Progress is taken from the console output that the emulator captures (a
+// marker is a line of its own, written by `@ECHO marker`), never from files
+// appearing.
 import { fork } from "node:child_process";
 import { fileURLToPath } from "node:url";
-import { createRequire } from "node:module";
-import path from "node:path";
-
-const require = createRequire(import.meta.url);
-require("emulators");
-const emulators = globalThis.emulators;
-emulators.pathPrefix = path.dirname(require.resolve("emulators")) + "/";
 
 // js-dos key codes (those of GLFW).
 export const Key = Object.freeze({
@@ -29,89 +30,11 @@ export const Key = Object.freeze({
   digit: (d) => 48 + d,
 });
 
-// How each printable character is typed on a US keyboard: [key, shifted].
-const typing = new Map();
-for (let c = 0; c < 26; c++) {
-  typing.set(String.fromCharCode(97 + c), [65 + c, false]);
-  typing.set(String.fromCharCode(65 + c), [65 + c, true]);
-}
-for (let d = 0; d < 10; d++) typing.set(String(d), [48 + d, false]);
-const shifted = { "!": "1", "@": "2", "#": "3", "$": "4", "%": "5", "^": "6", "&": "7", "*": "8", "(": "9", ")": "0",
-  "_": "-", "+": "=", "{": "[", "}": "]", "|": "\\", ":": ";", "\"": "'", "<": ",", ">": ".", "?": "/", "~": "`" };
-const plain = { " ": Key.space, "-": Key.minus, "=": Key.equal, "[": Key.leftBracket, "]": Key.rightBracket,
-  "\\": Key.backslash, ";": Key.semicolon, "'": Key.quote, ",": Key.comma, ".": Key.period, "/": Key.slash,
-  "`": Key.backquote, "\n": Key.enter, "\b": Key.backspace };
-for (const [c, k] of Object.entries(plain)) typing.set(c, [k, false]);
-for (const [c, base] of Object.entries(shifted)) typing.set(c, [typing.get(base)[0], true]);
+export const dosOutputDir = process.env.DOS_OUTPUT_DIR;
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-export class DosSession {
-  static async start({ emulator = "dosbox", files = {}, autoexec = [], cpu = "auto", extraConf = "" } = {}) {
-    const conf = [
-      "[cpu]", `cputype=${cpu}`, `cycles=${process.env.CYCLES || "max"}`, "",
-      "[speaker]", "pcspeaker=false", "",
-      extraConf, "",
-      "[autoexec]", "mount c .", "c:", ...autoexec, "",
-    ].join("\n");
-    const init = Object.entries(files).map(([name, contents]) => ({ path: name, contents: new Uint8Array(contents) }));
-    init.push({ dosboxConf: conf, jsdosConf: { version: "8" } });
-    const start = emulator === "dosboxx" ? emulators.dosboxXNode : emulators.dosboxNode;
-    const ci = await start.call(emulators, init);
-    return new DosSession(ci);
-  }
-
-  constructor(ci) {
-    this.ci = ci;
-    this.keyDelay = 40;  // ms between key events: the emulated keyboard controller needs time
-  }
-
-  async key(code, pressed) {
-    this.ci.sendKeyEvent(code, pressed);
-    await sleep(this.keyDelay);
-  }
-
-  // Presses and releases `code` while the modifier keys are held.
-  async press(code, ...modifiers) {
-    for (const m of modifiers) await this.key(m, true);
-    await this.key(code, true);
-    await this.key(code, false);
-    for (const m of modifiers.reverse()) await this.key(m, false);
-  }
-
-  async type(text) {
-    for (const c of text) {
-      const how = typing.get(c);
-      if (!how) throw new Error(`cannot type ${JSON.stringify(c)}`);
-      if (how[1]) await this.press(how[0], Key.leftShift);
-      else await this.press(how[0]);
-    }
-  }
-
-  async files() {
-    const tree = await this.ci.fsTree();
-    return new Set((tree.nodes || []).filter((n) => n.nodes === null).map((n) => n.name.toUpperCase()));
-  }
-
-  // Waits until `name` exists and has stopped growing; gives its bytes.
-  async waitForFile(name, timeoutMs = 30000) {
-    const deadline = Date.now() + timeoutMs;
-    while (Date.now() < deadline) {
-      const tree = await this.ci.fsTree();
-      const node = (tree.nodes || []).find((n) => n.name.toUpperCase() === name.toUpperCase() && n.nodes === null);
-      if (node) {
-        await sleep(300);
-        return Buffer.from(await this.ci.fsReadFile(node.name));
-      }
-      await sleep(100);
-    }
-    throw new Error(`${name} did not appear within ${timeoutMs} ms`);
-  }
-
-  async stop() {
-    await this.ci.exit();
-  }
-}
+// The batch line that writes `name` as a line of its own on the console
+// (the @ keeps the command itself off the console).
+export const marker = (name) => `@ECHO ${name}`;
 
 // Batch lines that run `command` and write its exit code (0 to 3) into `file`.
 export function errorlevelLines(command, file) {
@@ -124,48 +47,80 @@ export function errorlevelLines(command, file) {
   return lines;
 }
 
-// The text of file `name` once `done` accepts it (or as it is at the deadline).
-export async function waitForText(dos, name, done, timeoutMs = 30000) {
-  const deadline = Date.now() + timeoutMs;
-  let got = "";
-  while (Date.now() < deadline) {
-    got = (await dos.waitForFile(name, timeoutMs)).toString("latin1");
-    if (done(got)) return got;
-    await sleep(200);
-  }
-  return got;
-}
+// The emulator is taken to have stalled when it makes no progress (frames,
+// sleeps of its main loop) for this long; a guest that is slow or stuck
+// still lets the emulator run.
+const stallMs = 30000;
 
-export const dosOutputDir = process.env.DOS_OUTPUT_DIR;
+class EmulatorFault extends Error {}
 
-// Runs the autoexec lines to their end in a session of its own process and
-// gives back the files named in `collect` that exist then ({NAME: Buffer}).
-// The WebAssembly DOSBox-X build now and then dies inside the emulator itself
-// ("null function or function signature mismatch"), mostly on a busy
-// machine, and the same run then passes; such a run is tried again, up to
-// `tries` times. A guest's fault shows in the files it leaves: a crash of the
-// emulator's own code is no answer of the guest's.
-export async function runBatch({ collect = [], tries = 3, timeoutMs = 60000, ...options }) {
-  const doneFile = "BATCHEND.TXT";
-  const files = Object.fromEntries(Object.entries(options.files || {}).map(([k, v]) => [k, Buffer.from(v).toString("base64")]));
-  const message = { options: { ...options, files, autoexec: [...(options.autoexec || []), `ECHO end> ${doneFile}`] },
-                    doneFile, collect, timeoutMs };
-  let lastError;
+// Runs one session in its own process and gives back what its steps read:
+// { files: {NAME: Buffer}, console: text }.
+//
+// When the emulator process dies (the WebAssembly DOSBox-X build now and
+// then fails inside the emulator itself, "null function or function
+// signature mismatch", mostly on a busy machine) or the emulator stalls
+// (js-dos DOSBox now and then stops whatever program runs), the session is
+// started again, up to `tries` times in all. A step that fails while the
+// emulator runs (a marker that never comes, a file that is not there) is the
+// guest's answer and is never tried again.
+export async function runSession({ tries = 3, ...session }) {
+  let lastFault;
   for (let attempt = 0; attempt < tries; attempt++) {
     try {
-      return await new Promise((resolve, reject) => {
-        const child = fork(fileURLToPath(new URL("./batch_worker.mjs", import.meta.url)), [], { stdio: "ignore" });
-        let result = null;
-        child.on("message", (m) => { result = m; });
-        child.on("exit", (code) => {
-          if (result) resolve(Object.fromEntries(Object.entries(result.files).map(([k, v]) => [k, Buffer.from(v, "base64")])));
-          else reject(new Error(`the emulator process ended with code ${code} before the batch did`));
-        });
-        child.send(message);
-      });
+      return await runOnce(session);
     } catch (e) {
-      lastError = e;
+      if (!(e instanceof EmulatorFault)) throw e;
+      console.error(`try ${attempt + 1} of ${tries}: ${e.message}`);
+      lastFault = e;
     }
   }
-  throw lastError;
+  throw lastFault;
+}
+
+function runOnce(session) {
+  return new Promise((resolve, reject) => {
+    const child = fork(fileURLToPath(new URL("./session_worker.mjs", import.meta.url)), [],
+      { stdio: ["ignore", "ignore", "ignore", "ipc"], serialization: "advanced" });
+    let answer = null;
+    let watchdog;
+    const stalled = () => {
+      answer = { fault: `the emulator made no progress for ${stallMs / 1000} s` };
+      child.kill("SIGKILL");
+    };
+    const alive = () => {
+      clearTimeout(watchdog);
+      watchdog = setTimeout(stalled, stallMs);
+    };
+    alive();
+    child.on("message", (m) => {
+      if (m.alive) return alive();
+      answer = m;
+    });
+    child.on("exit", (code, signal) => {
+      clearTimeout(watchdog);
+      if (answer?.result) {
+        const files = Object.fromEntries(Object.entries(answer.result.files).map(([k, v]) => [k, Buffer.from(v)]));
+        resolve({ ...answer.result, files });
+      } else if (answer?.guestError) {
+        reject(new Error(answer.guestError));
+      } else {
+        reject(new EmulatorFault(answer?.fault ||
+          `the emulator process ended (${signal || `code ${code}`}) before the session did`));
+      }
+    });
+    child.send(session);
+  });
+}
+
+// Runs the autoexec lines to their end and gives back the files named in
+// `collect` that exist then ({NAME: Buffer}).
+export async function runBatch({ collect = [], ...session }) {
+  const end = "batch-ended";
+  const r = await runSession({
+    ...session,
+    autoexec: [...(session.autoexec || []), marker(end)],
+    steps: [{ waitFor: end }, ...collect.map((name) => ({ read: name, optional: true }))],
+  });
+  return r.files;
 }

@@ -5,7 +5,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { DosSession, errorlevelLines, runBatch, dosOutputDir } from "./dos_session.mjs";
+import { errorlevelLines, marker, runBatch, runSession, dosOutputDir } from "./dos_session.mjs";
 
 const programs = Object.fromEntries(["MACPAD.EXE", "PILEUP.EXE"].map(
   (name) => [name, fs.readFileSync(path.join(dosOutputDir, name))]));
@@ -42,12 +42,11 @@ test("on a 486 PILEUP prints its help box and both end with exit code 0", async 
 });
 
 test("keys typed at the prompt reach DOS (the harness's own check)", async () => {
-  const dos = await DosSession.start({ emulator: "dosbox", autoexec: ["ECHO x> READY.TXT"] });
-  try {
-    await dos.waitForFile("READY.TXT");  // the shell is at its prompt from here on
-    await dos.type("echo Typed!> HI.TXT\n");
-    assert.equal((await dos.waitForFile("HI.TXT")).toString(), "Typed!\r\n");
-  } finally {
-    await dos.stop();
-  }
+  const r = await runSession({
+    emulator: "dosbox",
+    autoexec: [marker("at-the-prompt")],  // the shell reads the keys from here on
+    steps: [{ waitFor: "at-the-prompt" }, { type: "echo Typed!> HI.TXT\necho typed\n" }, { waitFor: "typed" },
+            { read: "HI.TXT" }],
+  });
+  assert.equal(r.files["HI.TXT"].toString(), "Typed!\r\n");
 });

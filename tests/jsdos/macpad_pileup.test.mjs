@@ -6,39 +6,43 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { DosSession, Key, dosOutputDir, waitForText } from "./dos_session.mjs";
+import { Key, marker, runSession, dosOutputDir } from "./dos_session.mjs";
 
 const macpad = fs.readFileSync(path.join(dosOutputDir, "MACPAD.EXE"));
 const pileup = fs.readFileSync(path.join(dosOutputDir, "PILEUP.EXE"));
-const is = (text) => (got) => got === text;
 const installMacpadLater = "MACPAD.EXE must be installed after PILEUP.EXE";
+// The shell echoes each command line it reads after its prompt.
+const macroLine = "C:\\>echo hi>>A.TXT";
 
 for (const order of [["MACPAD", "PILEUP"], ["PILEUP", "MACPAD"]]) {
   test(`${order.join(" then ")}: a macro learned through the menu plays while PILEUP is On`, async () => {
-    const dos = await DosSession.start({
+    const r = await runSession({
       emulator: "dosbox",
       files: { "MACPAD.EXE": macpad, "PILEUP.EXE": pileup },
-      autoexec: [...order.map((name) => `${name} RUN > ${name}.TXT`), "PILEUP ? > STATUS.TXT"],
+      autoexec: [...order.map((name) => `${name} RUN > ${name}.TXT`), "PILEUP ? > STATUS.TXT", marker("ready")],
+      steps: [
+        { waitFor: "ready" },
+        { read: "STATUS.TXT" },
+        { read: "PILEUP.TXT" },
+        { press: Key.letter("m"), with: [Key.leftAlt] },  // the menu opens
+        { press: Key.f5 },                                 // F5 becomes a trigger: learning
+        { type: "echo hi>>A.TXT\n" },                      // 15 keys, recorded and run once
+        { waitFor: macroLine },
+        { press: Key.digit(2), with: [Key.leftCtrl] },     // ^@ ends learning
+        { type: "echo learned\n" },
+        { waitFor: "learned" },
+        { read: "A.TXT", as: "learned" },
+        { press: Key.numLock },
+        { press: Key.f5 },                                 // the macro types the command again
+        { waitFor: macroLine },
+        { type: "echo played\n" },
+        { waitFor: "played" },
+        { read: "A.TXT", as: "played" },
+      ],
     });
-    try {
-      const status = await waitForText(dos, "STATUS.TXT", (got) => got.includes("active"));
-      assert.match(status, /This is active/);
-      assert.ok(!(await waitForText(dos, "PILEUP.TXT", () => true)).includes(installMacpadLater));
-
-      await dos.type("echo in>IN.TXT\n");              // the prompt reads keys
-      assert.equal(await waitForText(dos, "IN.TXT", is("in\r\n")), "in\r\n");
-
-      await dos.press(Key.letter("m"), Key.leftAlt);  // the menu opens
-      await dos.press(Key.f5);                         // F5 becomes a trigger: learning
-      await dos.type("echo hi>>A.TXT\n");              // 15 keys, recorded and run once
-      await dos.press(Key.digit(2), Key.leftCtrl);     // ^@ ends learning
-      assert.equal(await waitForText(dos, "A.TXT", is("hi\r\n")), "hi\r\n");
-
-      await dos.press(Key.numLock);
-      await dos.press(Key.f5);                         // the macro types the command again
-      assert.equal(await waitForText(dos, "A.TXT", is("hi\r\nhi\r\n")), "hi\r\nhi\r\n");
-    } finally {
-      await dos.stop();
-    }
+    assert.match(r.files["STATUS.TXT"].toString("latin1"), /This is active/);
+    assert.ok(!r.files["PILEUP.TXT"].toString("latin1").includes(installMacpadLater));
+    assert.equal(r.files.learned.toString("latin1"), "hi\r\n");
+    assert.equal(r.files.played.toString("latin1"), "hi\r\nhi\r\n");
   });
 }

@@ -7,41 +7,47 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { DosSession, Key, dosOutputDir, waitForText } from "./dos_session.mjs";
+import { Key, marker, runSession, dosOutputDir } from "./dos_session.mjs";
 
 const macpad = fs.readFileSync(path.join(dosOutputDir, "MACPAD.EXE"));
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-const is = (text) => (got) => got === text;
+// The shell echoes each command line it reads after its prompt.
+const macroLine = "C:\\>echo hi>>A.TXT";
 
 test("a macro learned through the menu plays into a program with Num Lock on", async () => {
-  const dos = await DosSession.start({
+  const r = await runSession({
     emulator: "dosbox",
     files: { "MACPAD.EXE": macpad },
-    autoexec: ["MACPAD RUN", "ECHO in> IN.TXT"],
+    autoexec: ["MACPAD RUN", marker("ready")],
+    steps: [
+      { waitFor: "ready" },
+      { press: Key.letter("m"), with: [Key.leftAlt] },  // the menu opens
+      { press: Key.f5 },                                 // F5 becomes a trigger: learning
+      { type: "echo hi>>A.TXT\n" },                      // 15 keys, recorded and run once
+      { waitFor: macroLine },
+      { press: Key.digit(2), with: [Key.leftCtrl] },     // ^@ ends learning
+      { type: "echo learned\n" },
+      { waitFor: "learned" },
+      { read: "A.TXT", as: "learned" },
+
+      { press: Key.numLock },
+      { press: Key.f5 },                                 // the macro types the command again
+      { waitFor: macroLine },
+      { type: "echo played\n" },
+      { waitFor: "played" },
+      { read: "A.TXT", as: "played" },
+
+      { press: Key.numLock },                            // off: F5 plays nothing
+      { press: Key.f5 },
+      { type: "echo ok>B.TXT\n" },
+      { waitFor: "C:\\>echo ok>B.TXT" },
+      { type: "echo unlocked\n" },
+      { waitFor: "unlocked" },
+      { read: "A.TXT", as: "unlocked" },
+      { read: "B.TXT" },
+    ],
   });
-  try {
-    await waitForText(dos, "IN.TXT", is("in\r\n"));
-    await sleep(1000);  // at the prompt
-    await dos.press(Key.letter("m"), Key.leftAlt);  // the menu opens
-    await sleep(300);
-    await dos.press(Key.f5);                         // F5 becomes a trigger: learning
-    await dos.type("echo hi>>A.TXT\n");              // 15 keys, recorded and run once
-    await dos.press(Key.digit(2), Key.leftCtrl);     // ^@ ends learning
-    assert.equal(await waitForText(dos, "A.TXT", is("hi\r\n")), "hi\r\n");
-
-    await dos.press(Key.numLock);
-    await sleep(300);
-    await dos.press(Key.f5);                         // the macro types the command again
-    assert.equal(await waitForText(dos, "A.TXT", is("hi\r\nhi\r\n")), "hi\r\nhi\r\n");
-
-    await dos.press(Key.numLock);                    // off: F5 plays nothing
-    await sleep(300);
-    await dos.press(Key.f5);
-    await dos.type("echo ok>B.TXT\n");
-    assert.equal(await waitForText(dos, "B.TXT", is("ok\r\n")), "ok\r\n");
-    assert.equal(await waitForText(dos, "A.TXT", is("hi\r\nhi\r\n")), "hi\r\nhi\r\n");
-  } finally {
-    await dos.stop();
-  }
+  assert.equal(r.files.learned.toString("latin1"), "hi\r\n");
+  assert.equal(r.files.played.toString("latin1"), "hi\r\nhi\r\n");
+  assert.equal(r.files.unlocked.toString("latin1"), "hi\r\nhi\r\n");
+  assert.equal(r.files["B.TXT"].toString("latin1"), "ok\r\n");
 });

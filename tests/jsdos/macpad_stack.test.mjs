@@ -6,11 +6,15 @@
 // behind it (a beep inside the menu's key read; the trigger then asks
 // whether to keep it), and STKMARK reads how far the pattern was
 // overwritten. The stack kept must be at least twice that.
+//
+// (Written for the session harness of the conventions branch: the retry of
+// an emulator that dies or stalls is runSession's; a wrong answer is not
+// retried.)
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { DosSession, Key, dosOutputDir } from "./dos_session.mjs";
+import { Key, marker, runSession, dosOutputDir } from "./dos_session.mjs";
 
 const toolsDir = process.env.DOS_TOOLS_DIR;
 const F5 = 0x3f00, R = 0x1372;
@@ -29,57 +33,46 @@ function stkmark(offset, size) {
   return tool;
 }
 
-async function exercise(files) {
-  const dos = await DosSession.start({
-    emulator: "dosbox", files, autoexec: ["MACPAD RUN > NUL", "STKMARK F", "ECHO x> READY.TXT"],
-  });
-  try {
-    await dos.waitForFile("READY.TXT");
-    await dos.press(Key.letter("m"), Key.leftAlt);  // the menu
-    await dos.press(Key.f5);                         // learning F5
-    await dos.type("recho z>Z.TXT\nabcd");          // 18 keys: the last three beep
-    await dos.press(Key.digit(2), Key.leftCtrl);
-    await dos.type("\b\b\b\b");
-    await dos.press(Key.numLock);
-    await dos.press(Key.letter("m"), Key.leftAlt);
-    await dos.press(Key.f5);                         // into the menu: "r" is learnt, the command runs
-    await dos.waitForFile("Z.TXT");
-    await dos.press(Key.digit(2), Key.leftCtrl);
-    await dos.type("\b");
-    // Typed while KEYWAIT is busy: the menu reads F5 with "k" behind it.
-    await dos.type("KEYWAIT L\n");
-    await dos.press(Key.letter("m"), Key.leftAlt);
-    await dos.press(Key.f5);
-    await dos.type("k");
-    await dos.press(Key.scrollLock);
-    await dos.press(Key.digit(2), Key.leftCtrl);
-    await dos.type("echo k>K.TXT\n");              // Num Lock stays on until the menu is done
-    await dos.waitForFile("K.TXT");
-    await dos.press(Key.numLock);
-    await dos.type("STKMARK R > STACK.TXT\nMACPAD SALL.MAC\n");
-    return [await dos.waitForFile("ALL.MAC"), await dos.waitForFile("STACK.TXT")];
-  } finally {
-    await dos.stop();
-  }
-}
+const ctrl2 = { press: Key.digit(2), with: [Key.leftCtrl] };
+const hotKey = { press: Key.letter("m"), with: [Key.leftAlt] };
 
 test("the resident stack kept is at least twice its deepest use on DOSBox's BIOS", async () => {
   const [offset, size] = residentStack();
-  const files = { "MACPAD.EXE": fs.readFileSync(path.join(dosOutputDir, "MACPAD.EXE")), "STKMARK.COM": stkmark(offset, size),
-                  "KEYWAIT.COM": fs.readFileSync(path.join(toolsDir, "KEYWAIT.COM")) };
-  // A session that stalls (a file that does not come) or whose emulator
-  // dies is the emulator's fault and starts again; the answers are checked
-  // only after it.
-  let table, stack, fault;
-  for (let attempt = 0; attempt < 3 && !table; attempt++) {
-    try {
-      [table, stack] = await exercise(files);
-    } catch (e) {
-      fault = e;
-      console.log(`emulator fault, attempt ${attempt + 1} of 3: ${e.message}`);
-    }
-  }
-  if (!table) throw fault;
+  const r = await runSession({
+    emulator: "dosbox",
+    files: { "MACPAD.EXE": fs.readFileSync(path.join(dosOutputDir, "MACPAD.EXE")), "STKMARK.COM": stkmark(offset, size),
+             "KEYWAIT.COM": fs.readFileSync(path.join(toolsDir, "KEYWAIT.COM")) },
+    autoexec: ["MACPAD RUN > NUL", "STKMARK F", marker("ready")],
+    steps: [
+      { waitFor: "ready" },
+      hotKey,                                   // the menu
+      { press: Key.f5 },                        // learning F5
+      { type: "recho z>Z.TXT\nabcd" },          // 18 keys: the last three beep
+      ctrl2,
+      { type: "\b\b\b\b" },
+      { press: Key.numLock },
+      hotKey,
+      { press: Key.f5 },                        // into the menu: "r" is learnt, the command runs
+      { waitFor: "C:\\>echo z>Z.TXT" },
+      ctrl2,
+      { type: "\b" },
+      // Typed while KEYWAIT is busy: the menu reads F5 with "k" behind it.
+      { type: "KEYWAIT L\n" },
+      hotKey,
+      { press: Key.f5 },
+      { type: "k" },
+      { press: Key.scrollLock },
+      ctrl2,
+      { type: "echo k>K.TXT\n" },               // Num Lock stays on until the menu is done
+      { waitFor: "C:\\>echo k>K.TXT" },
+      { press: Key.numLock },
+      { type: "STKMARK R > STACK.TXT\nMACPAD SALL.MAC\n" },
+      { waitFor: "The macros in memory resident MACPAD.EXE are saved." },
+      { read: "ALL.MAC" },
+      { read: "STACK.TXT" },
+    ],
+  });
+  const table = r.files["ALL.MAC"], stack = r.files["STACK.TXT"];
   assert.deepEqual([table.readUInt16LE(64), table.readUInt16LE(66)], [F5, R], "the macro played into the menu");
   const deepest = size - parseInt(stack.toString("latin1").trim(), 16);
   console.log(`DOSBox's BIOS (js-dos): deepest use of the resident stack ${deepest} of ${size} bytes`);

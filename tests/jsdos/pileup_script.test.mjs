@@ -2,20 +2,16 @@
 // prompt of the shell that reads next.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { DosSession } from "./dos_session.mjs";
+import { runBatch } from "./dos_session.mjs";
 import { pileup } from "./pileup_session.mjs";
 
 test("a key script handed over types a command whose file appears", async () => {
-  const dos = await DosSession.start({
+  const files = await runBatch({
     emulator: "dosbox",
     files: { "PILEUP.EXE": pileup, "KEYS.TXT": Buffer.from("echo hi>X.TXT<nt>\r\nexit<nt>") },
-    autoexec: ["PILEUP RUN > BANNER.TXT", "PILEUP FKEYS.TXT > HANDED.TXT", "COMMAND", "ECHO done> DONE.TXT"],
+    autoexec: ["PILEUP RUN > BANNER.TXT", "PILEUP FKEYS.TXT > HANDED.TXT", "COMMAND"],
+    collect: ["HANDED.TXT", "X.TXT"],
   });
-  try {
-    await dos.waitForFile("DONE.TXT", 60000);
-    assert.equal((await dos.waitForFile("HANDED.TXT")).toString("latin1"), "Macro running.\r\n");
-    assert.equal((await dos.waitForFile("X.TXT")).toString("latin1"), "hi\r\n");
-  } finally {
-    await dos.stop();
-  }
+  assert.equal(files["HANDED.TXT"].toString("latin1"), "Macro running.\r\n");
+  assert.equal(files["X.TXT"].toString("latin1"), "hi\r\n");
 });

@@ -1,14 +1,12 @@
-// PILEUP's sessions in js-dos's DOSBox, shared by its end-to-end tests (one
-// session per test file: each file runs in a process of its own).
+// PILEUP's sessions in js-dos's DOSBox, shared by its end-to-end tests.
 //
 // They run on DOSBox's default VGA machine, whose shell reads the keyboard
 // with INT 16h function 10h.
 import fs from "node:fs";
 import path from "node:path";
-import { DosSession, dosOutputDir } from "./dos_session.mjs";
+import { marker, runSession, dosOutputDir } from "./dos_session.mjs";
 
 export const pileup = fs.readFileSync(path.join(dosOutputDir, "PILEUP.EXE"));
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // BUSY.COM: waits 180 timer ticks (about ten seconds) without reading the
 // keyboard, then ends.
@@ -24,22 +22,22 @@ const rest = ">OUT.TXT\nexit\n";
 
 // Gives what the command wrote into OUT.TXT.
 export async function typeAhead(withPileup, emulator = "dosbox") {
-  const dos = await DosSession.start({
+  const r = await runSession({
     emulator,
     files: { "PILEUP.EXE": pileup, "BUSY.COM": busy },
     autoexec: [
       ...(withPileup ? ["PILEUP RUN > BANNER.TXT"] : []),
-      "ECHO x> START.TXT", "BUSY", "COMMAND", "ECHO done> DONE.TXT",
+      marker("busy"), "BUSY", marker("not-busy"), "COMMAND", marker("done"),
+    ],
+    steps: [
+      { waitFor: "busy" },
+      { type: typedAhead },
+      // The BIOS buffer is full: the rest must wait until a program reads.
+      ...(withPileup ? [] : [{ waitFor: "not-busy" }]),
+      { type: rest },
+      { waitFor: "done" },
+      { read: "OUT.TXT" },
     ],
   });
-  try {
-    await dos.waitForFile("START.TXT");
-    await dos.type(typedAhead);
-    if (!withPileup) await sleep(12000);
-    await dos.type(rest);
-    await dos.waitForFile("DONE.TXT", 60000);
-    return (await dos.waitForFile("OUT.TXT")).toString("latin1");
-  } finally {
-    await dos.stop();
-  }
+  return r.files["OUT.TXT"].toString("latin1");
 }

@@ -1,0 +1,160 @@
+"""Both programs loaded high with LH in Debian's DOSBox (upper memory is on
+in its default configuration): their copies lie above A000h, and the
+presence calls, a macro played through PILEUP's ring, the status report and
+the exit codes work from there."""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from dosbox_run import run_batch, errorlevel_lines, exit_code  # noqa: E402
+
+DOS_DIR = os.environ["DOS_OUTPUT_DIR"]
+PROGRAMS = [os.path.join(DOS_DIR, "MACPAD.EXE"), os.path.join(DOS_DIR, "PILEUP.EXE")]
+
+# PRESENCE.COM: the segment each program's presence call answers in CX (0
+# when none answers), as "PILEUP xxxx" and "MACPAD xxxx" lines.
+PRESENCE = """
+        cpu 386
+        org 100h
+        mov si, pileup
+        mov bx, 5A26h
+        call show
+        mov si, macpad
+        mov bx, 5A28h
+        call show
+        mov ax, 4C00h
+        int 21h
+show:   mov ax, 0FFFDh
+        xor cx, cx
+        xor dx, dx
+        int 11h
+        mov bp, cx
+        mov dx, si
+        mov ah, 09h
+        int 21h
+        mov cx, 4
+.digit: rol bp, 4
+        mov dx, bp
+        and dl, 0Fh
+        add dl, '0'
+        cmp dl, '9'
+        jbe .put
+        add dl, 'A' - '9' - 1
+.put:   mov ah, 02h
+        int 21h
+        loop .digit
+        mov dx, line_end
+        mov ah, 09h
+        int 21h
+        ret
+pileup  db 'PILEUP $'
+macpad  db 'MACPAD $'
+line_end db 13, 10, '$'
+"""
+
+# READLINE.COM: reads keys through INT 16h function 00h up to a carriage
+# return and writes their characters.
+READLINE = """
+        org 100h
+.next:  xor ah, ah
+        int 16h
+        cmp al, 13
+        je .done
+        mov dl, al
+        mov ah, 02h
+        int 21h
+        jmp .next
+.done:  mov ax, 4C00h
+        int 21h
+"""
+
+# NUMON.COM: Num Lock on, Scroll Lock and Caps Lock off, in the BIOS shift
+# flags, so that MACPAD plays its macros.
+NUMON = """
+        org 100h
+        mov ax, 40h
+        mov ds, ax
+        or byte [17h], 20h
+        and byte [17h], 0AFh
+        int 20h
+"""
+
+F5 = 0x3F00
+MACRO = "echo ok>A.TXT\r"
+
+
+def assemble(source):
+    with tempfile.TemporaryDirectory(prefix="probe-") as folder:
+        asm, com = os.path.join(folder, "p.asm"), os.path.join(folder, "p.com")
+        with open(asm, "w") as f:
+            f.write(source)
+        subprocess.run([shutil.which("nasm"), "-f", "bin", "-o", com, asm], check=True)
+        with open(com, "rb") as f:
+            return f.read()
+
+
+def macro_file(trigger, keys):
+    """A macro file with one macro: the trigger and its keys (characters)."""
+    head = b"(Z900000" + struct.pack("<H", 1) + b"\x00\x01" + bytes(52)
+    triggers = struct.pack("<128H", trigger, *([0] * 127))
+    body = struct.pack("<15H", *[ord(c) for c in keys], *([0] * (15 - len(keys))))
+    return head + triggers + body
+
+
+class LoadHigh(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        batch = (errorlevel_lines("LH PILEUP RUN > PRUN.TXT", "PRUN.RC")
+                 + errorlevel_lines("LH MACPAD LMAC.FIL > MRUN.TXT", "MRUN.RC")
+                 + ["PRESENCE > SEG.TXT", "NUMON"]
+                 + errorlevel_lines("PILEUP FKEYS.TXT > HAND.TXT", "HAND.RC")
+                 + ["READLINE > LINE.TXT"]
+                 + errorlevel_lines("PILEUP ? > STATUS.TXT", "STATUS.RC")
+                 + errorlevel_lines("PILEUP OFF > OFF.TXT", "OFF.RC")
+                 + errorlevel_lines("PILEUP ? > STATUS2.TXT", "STATUS2.RC")
+                 + errorlevel_lines("PILEUP ON > ON.TXT", "ON.RC")
+                 + errorlevel_lines("MACPAD M49000 > HOT.TXT", "HOT.RC")
+                 + errorlevel_lines("MACPAD RUN > MAGAIN.TXT", "MAGAIN.RC")
+                 + errorlevel_lines("LH PILEUP RUN > PAGAIN.TXT", "PAGAIN.RC"))
+        cls.files = run_batch(PROGRAMS, batch, {
+            "PRESENCE.COM": assemble(PRESENCE), "READLINE.COM": assemble(READLINE), "NUMON.COM": assemble(NUMON),
+            "MAC.FIL": macro_file(F5, MACRO),
+            "KEYS.TXT": b"<f5>\r\n\r\n\r\n",  # a key script has at least 10 bytes
+        })
+
+    def check(self, name, text, code):
+        self.assertEqual(self.files[f"{name}.TXT"], text, name)
+        self.assertEqual(exit_code(self.files, f"{name}.RC"), code, name)
+
+    def test_both_copies_lie_in_upper_memory(self):
+        lines = self.files["SEG.TXT"].decode("ascii").split("\r\n")
+        segments = dict(line.split() for line in lines if line)
+        self.assertGreater(int(segments["PILEUP"], 16), 0xA000, lines)
+        self.assertGreater(int(segments["MACPAD"], 16), 0xA000, lines)
+
+    def test_installing_high_prints_the_banners(self):
+        self.assertIn(b"PILEUP\xcdis\xcdin\xcdmemory.", self.files["PRUN.TXT"])
+        self.assertIn(b"MACPAD\xcdis\xcdin\xcdmemory.", self.files["MRUN.TXT"])
+        self.assertTrue(self.files["MRUN.TXT"].startswith(b"The macros in file were load to memory.\r\n"))
+
+    def test_a_macro_plays_through_the_ring(self):
+        self.check("HAND", b"Macro running.\r\n", 0)
+        self.assertEqual(self.files["LINE.TXT"], MACRO[:-1].encode("ascii"))
+
+    def test_status_switching_and_exit_codes(self):
+        self.check("STATUS", b"This is IN memory.\r\nThis is active, 511 chrs but no beeping.\r\n", 0)
+        self.check("OFF", b"PILEUP.EXE is now turned OFF\r\n", 0)
+        self.check("STATUS2", b"This is IN memory.\r\nThis is NOT active.\r\n", 1)
+        self.check("ON", b"PILEUP.EXE is now turned ON.  Working.\r\n", 0)
+        self.check("HOT", b"The new hot key was copied.\r\n", 0)
+        self.check("MAGAIN", b"You don't have to do it, MACPAD.EXE is already in memory\r\n", 1)
+        self.check("PAGAIN", b"You don't have to do it, PILEUP.EXE is already in memory\r\n", 1)
+
+
+if __name__ == "__main__":
+    unittest.main()
