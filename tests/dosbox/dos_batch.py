@@ -49,6 +49,10 @@ def _dosbox_run_batch(programs, batch_lines, extra_files=None, timeout=120):
         return files
 
 
+# DOSBox offers upper memory blocks in its default configuration; the FreeDOS
+# floppy loads no memory manager, so LH has nowhere to go but low there.
+OFFERS_UPPER_MEMORY = BACKEND != "freedos"
+
 if BACKEND == "freedos":
     sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "freedos"))
     import qemu_machine  # noqa: E402

@@ -1,7 +1,8 @@
-"""Both programs loaded high with LH in Debian's DOSBox (upper memory is on
-in its default configuration): their copies lie above A000h, and the
-presence calls, a macro played through PILEUP's ring, the status report and
-the exit codes work from there."""
+"""Both programs loaded high with LH: in Debian's DOSBox (upper memory is on
+in its default configuration) their copies lie above A000h, on FreeDOS
+without a memory manager below it; the presence calls, a macro played
+through PILEUP's ring, the status report and the exit codes work either
+way."""
 import os
 import shutil
 import struct
@@ -11,7 +12,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from dosbox_run import run_batch, errorlevel_lines, exit_code  # noqa: E402
+from dos_batch import OFFERS_UPPER_MEMORY, run_batch, errorlevel_lines, exit_code  # noqa: E402
 
 DOS_DIR = os.environ["DOS_OUTPUT_DIR"]
 PROGRAMS = [os.path.join(DOS_DIR, "MACPAD.EXE"), os.path.join(DOS_DIR, "PILEUP.EXE")]
@@ -131,11 +132,14 @@ class LoadHigh(unittest.TestCase):
         self.assertEqual(self.files[f"{name}.TXT"], text, name)
         self.assertEqual(exit_code(self.files, f"{name}.RC"), code, name)
 
-    def test_both_copies_lie_in_upper_memory(self):
+    def test_both_copies_lie_in_upper_memory_where_there_is_any(self):
         lines = self.files["SEG.TXT"].decode("ascii").split("\r\n")
         segments = dict(line.split() for line in lines if line)
-        self.assertGreater(int(segments["PILEUP"], 16), 0xA000, lines)
-        self.assertGreater(int(segments["MACPAD"], 16), 0xA000, lines)
+        for name in ("PILEUP", "MACPAD"):
+            if OFFERS_UPPER_MEMORY:
+                self.assertGreater(int(segments[name], 16), 0xA000, lines)
+            else:  # LH loads low, and everything else works as high
+                self.assertLess(int(segments[name], 16), 0xA000, lines)
 
     def test_installing_high_prints_the_banners(self):
         self.assertIn(b"PILEUP\xcdis\xcdin\xcdmemory.", self.files["PRUN.TXT"])
