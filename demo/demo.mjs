@@ -8,18 +8,18 @@
 // 2. A macro taught through MACPAD's menu by a PILEUP key script, and played.
 // 3. The macro saved and listed with MACTEXT, beside the sample macro file.
 //
-// Each session runs in a child process: the WebAssembly emulators now and
-// then die or stall on their own, and such a session is started again (at
-// most three times). What the guest shows is never a reason to try again.
+// The session runs in a child process: the WebAssembly emulator now and then
+// dies or stalls on its own, and the session is then started again (at most
+// three times). What the guest shows is never a reason to try again.
 import { fork } from "node:child_process";
 import { fileURLToPath } from "node:url";
 import fs from "node:fs";
 import path from "node:path";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-// A session's child process is told the build folder after the session's name.
+// The session's child process is told the build folder after "--session".
 const inSession = process.argv[2] === "--session";
-const build = path.resolve((inSession ? process.argv[5] : process.argv[2]) || path.join(here, "..", "build"));
+const build = path.resolve(process.argv[inSession ? 3 : 2] || path.join(here, "..", "build"));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Typed while BUSY works: 43 characters and Enter, far more than the BIOS's 15.
@@ -41,7 +41,7 @@ function files() {
   };
 }
 
-// ---- inside the child process: one DOS session ----
+// ---- inside the child process: the DOS session ----
 
 class Demo {
   constructor(dos) {
@@ -87,62 +87,61 @@ class Demo {
 
 let Key;
 
-const sessions = {
-  // DOSBox-X: js-dos's DOSBox traps when its BIOS buffer overflows.
-  async withoutPileup(demo) {
-    await demo.dos.type("cls\n");
-    await demo.busy();
-    return [await demo.screen()];
-  },
+// The whole demo in one session, screen by screen.
+async function session(demo) {
+  const { dos } = demo;
+  const screens = [];
+  await dos.type("cls\n");
+  await demo.busy();
+  screens.push(await demo.screen());
 
-  async withPileup(demo) {
-    const { dos } = demo;
-    const screens = [];
-    await dos.type("cls\nPILEUP RUN\n");
-    await demo.busy();
-    screens.push(await demo.screen());
+  await dos.type("cls\nPILEUP RUN\n");
+  await demo.busy();
+  screens.push(await demo.screen());
 
-    await dos.type("cls\nMACPAD RUN\n");
-    screens.push(await demo.screen());
+  await dos.type("cls\nMACPAD RUN\n");
+  screens.push(await demo.screen());
 
-    await dos.type("cls\nPILEUP FTEACH.KEY\n");
-    const hi = async (lines) => (await demo.exists("HI")) &&
-      (await dos.waitForFile("HI")).toString("latin1") === "Hello\r\n".repeat(lines);
-    await demo.until(() => hi(1), "the learned command to run");
-    await dos.press(Key.digit(2), Key.leftCtrl);   // ^@ ends learning
-    await dos.press(Key.numLock);                  // macros play under Num Lock
-    await dos.press(Key.f5);
-    await demo.until(() => hi(2), "the macro to play");
-    await dos.press(Key.numLock);
-    await dos.type("type HI\n");
-    screens.push(await demo.screen());
+  await dos.type("cls\nPILEUP FTEACH.KEY\n");
+  const hi = async (lines) => (await demo.exists("HI")) &&
+    (await dos.waitForFile("HI")).toString("latin1") === "Hello\r\n".repeat(lines);
+  await demo.until(() => hi(1), "the learned command to run");
+  await dos.press(Key.digit(2), Key.leftCtrl);   // ^@ ends learning
+  await dos.press(Key.numLock);                  // macros play under Num Lock
+  await dos.press(Key.f5);
+  await demo.until(() => hi(2), "the macro to play");
+  await dos.press(Key.numLock);
+  await dos.type("type HI\n");
+  screens.push(await demo.screen());
 
-    await dos.type("cls\nMACPAD SDEMO.MAC\nMACTEXT DEMO.MAC\nMACTEXT SAMPLE.MAC\n");
-    screens.push(await demo.screen());
-    return screens;
-  },
-};
+  await dos.type("cls\nMACPAD SDEMO.MAC\nMACTEXT DEMO.MAC\nMACTEXT SAMPLE.MAC\n");
+  screens.push(await demo.screen());
+  return screens;
+}
 
-async function child(name, emulator) {
-  const session = await import("../tests/jsdos/dos_session.mjs");
-  Key = session.Key;
-  const dos = await session.DosSession.start({ emulator, files: files(), autoexec: ["ECHO x> READY.TXT"] });
+async function child() {
+  const harness = await import("../tests/jsdos/dos_session.mjs");
+  Key = harness.Key;
+  const dos = await harness.DosSession.start({ emulator: "dosbox", files: files(), autoexec: ["ECHO x> READY.TXT"] });
   const demo = new Demo(dos);
   await demo.until(() => demo.exists("READY.TXT"), "the prompt");
-  const screens = await sessions[name](demo);
+  const screens = await session(demo);
   process.send({ screens }, () => process.exit(0));
 }
 
-// ---- the parent: runs the sessions and prints what they showed ----
+// ---- the parent: runs the session and prints what it showed ----
 
-const sessionTimeoutMs = 240000;
+const sessionTimeoutMs = 300000;
 
-async function run(name, emulator, tries = 3) {
+// The emulator's last words, without its minified source lines.
+const lastShortLine = (text) => text.trim().split("\n").filter((line) => line.length < 300).pop() || "";
+
+async function run(tries = 3) {
   let lastError;
   for (let attempt = 1; attempt <= tries; attempt++) {
     try {
       return await new Promise((resolve, reject) => {
-        const worker = fork(fileURLToPath(import.meta.url), ["--session", name, emulator, build], { stdio: ["ignore", "ignore", "pipe", "ipc"] });
+        const worker = fork(fileURLToPath(import.meta.url), ["--session", build], { stdio: ["ignore", "ignore", "pipe", "ipc"] });
         let result = null;
         let errors = "";
         worker.stderr.on("data", (d) => { errors += d; });
@@ -151,8 +150,8 @@ async function run(name, emulator, tries = 3) {
         worker.on("exit", (code, signal) => {
           clearTimeout(timer);
           if (result) resolve(result.screens);
-          else reject(new Error(`the ${emulator} session ended (${signal || code}) before it was done` +
-                                (errors ? `: ${errors.trim().split("\n").slice(-1)[0].slice(0, 200)}` : "")));
+          else reject(new Error(`the DOSBox session ended (${signal || code}) before it was done` +
+                                (errors ? `: ${lastShortLine(errors)}` : "")));
         });
       });
     } catch (e) {
@@ -182,8 +181,7 @@ async function parent() {
   console.log("MACPAD and PILEUP in DOSBox (js-dos under Node), typed with real key events.");
   console.log("Each screen is the text DOSBox showed, from the last CLS down to the cursor.");
   console.log();
-  const [alone] = await run("withoutPileup", "dosboxx");
-  const [piled, installed, taught, listed] = await run("withPileup", "dosbox");
+  const [alone, piled, installed, taught, listed] = await run();
 
   console.log("1. Keys typed while a program is busy");
   console.log();
@@ -191,7 +189,7 @@ async function parent() {
   console.log(`   "${typedAhead}" and Enter (${typedAhead.length + 1} keys), then`);
   console.log("   presses Scroll Lock to end the work, and BUSY reads what waited.");
   console.log();
-  console.log("   Without PILEUP (DOSBox-X), the BIOS buffer keeps 15 keys:");
+  console.log("   Without PILEUP, the BIOS buffer keeps 15 keys:");
   show(alone);
   console.log("   With PILEUP installed, its 511-key ring keeps them all:");
   show(piled);
@@ -216,8 +214,7 @@ async function parent() {
 }
 
 if (inSession) {
-  const [, , , name, emulator] = process.argv;
-  child(name, emulator).catch((e) => {
+  child().catch((e) => {
     console.error(e.message);
     process.exit(1);
   });
