@@ -8,19 +8,17 @@
 // 2. A macro taught through MACPAD's menu by a PILEUP key script, and played.
 // 3. The macro saved and listed with MACTEXT, beside the sample macro file.
 //
-// The session runs in a child process: the WebAssembly emulator now and then
-// dies or stalls on its own, and the session is then started again (at most
-// three times). What the guest shows is never a reason to try again.
-import { fork } from "node:child_process";
+// The session is the tests' own (tests/jsdos/dos_session.mjs): it runs in a
+// child process, and when the WebAssembly emulator dies or stalls on its own
+// it is started again (at most three times). What the guest shows is never a
+// reason to try again.
 import { fileURLToPath } from "node:url";
 import fs from "node:fs";
 import path from "node:path";
+import { Key, marker, runSession } from "../tests/jsdos/dos_session.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-// The session's child process is told the build folder after "--session".
-const inSession = process.argv[2] === "--session";
-const build = path.resolve(process.argv[inSession ? 3 : 2] || path.join(here, "..", "build"));
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const build = path.resolve(process.argv[2] || path.join(here, "..", "build"));
 
 // Typed while BUSY works: 43 characters and Enter, far more than the BIOS's 15.
 const typedAhead = "The quick brown fox jumps over the lazy dog";
@@ -30,6 +28,7 @@ const typedAhead = "The quick brown fox jumps over the lazy dog";
 // (0300h: no name gives it, and a zero byte ends a script), so the demo
 // presses Ctrl-2 itself to end learning.
 const teachingScript = "<&m><f5>echo Hello>>HI<nt>";
+const learnedLine = "C:\\>echo Hello>>HI";
 
 function files() {
   const read = (dir, name) => fs.readFileSync(path.join(build, dir, name));
@@ -41,126 +40,43 @@ function files() {
   };
 }
 
-// ---- inside the child process: the DOS session ----
+// The screen's text above the cursor, taken by SCREEN into a file that is
+// read when the session ends. Keys typed while a command runs wait for the
+// prompt, so only a few moments need a marker on the console: BUSY at work
+// and done, and the learned command run by the prompt.
+let screens = 0;
+const screen = () => ({ type: `SCREEN>S${++screens}.TXT\n` });
 
-class Demo {
-  constructor(dos) {
-    this.dos = dos;
-    this.screens = 0;
-  }
-
-  async exists(name) {
-    return (await this.dos.files()).has(name);
-  }
-
-  async until(test, what, timeoutMs = 60000) {
-    const deadline = Date.now() + timeoutMs;
-    while (!(await test())) {
-      if (Date.now() > deadline) throw new Error(`stalled waiting for ${what}`);
-      await sleep(100);
-    }
-  }
-
-  // The screen's text above the cursor, without the line of the SCREEN
-  // command that took it.
-  async screen() {
-    const name = `S${++this.screens}.TXT`;
-    await this.dos.type(`SCREEN>${name}\n`);
-    const ends = (text) => text.endsWith(`SCREEN>${name}\r\n`);
-    let text = "";
-    await this.until(async () => (await this.exists(name)) && ends(text = (await this.dos.waitForFile(name)).toString("latin1")),
-                     name);
-    return text.slice(0, text.lastIndexOf("\r\n", text.length - 3) + 2);
-  }
-
-  // Runs BUSY and types ahead while it works.
-  async busy() {
-    await this.dos.type("BUSY\n");
-    await this.until(() => this.exists("BUSY.RUN"), "BUSY to start");
-    await this.dos.type(`${typedAhead}\n`);
-    await this.dos.press(Key.scrollLock);
-    await this.until(async () => !(await this.exists("BUSY.RUN")), "BUSY to end");
-    // Scroll Lock off again: MACPAD plays macros only with it off.
-    await this.dos.press(Key.scrollLock);
-  }
-}
-
-let Key;
+// BUSY, with keys typed ahead while it works; Scroll Lock ends the work
+// (and goes off again after it: MACPAD plays macros only with it off).
+const busy = () => [
+  { type: "BUSY\n" },
+  { waitFor: "BUSY: working, not reading the keyboard, until Scroll Lock is pressed." },
+  { type: `${typedAhead}\n` },
+  { press: Key.scrollLock },
+  { waitForStart: "BUSY: done, and read " },
+  { press: Key.scrollLock },
+];
 
 // The whole demo in one session, screen by screen.
-async function session(demo) {
-  const { dos } = demo;
-  const screens = [];
-  await dos.type("cls\n");
-  await demo.busy();
-  screens.push(await demo.screen());
-
-  await dos.type("cls\nPILEUP RUN\n");
-  await demo.busy();
-  screens.push(await demo.screen());
-
-  await dos.type("cls\nMACPAD RUN\n");
-  screens.push(await demo.screen());
-
-  await dos.type("cls\nPILEUP FTEACH.KEY\n");
-  const hi = async (lines) => (await demo.exists("HI")) &&
-    (await dos.waitForFile("HI")).toString("latin1") === "Hello\r\n".repeat(lines);
-  await demo.until(() => hi(1), "the learned command to run");
-  await dos.press(Key.digit(2), Key.leftCtrl);   // ^@ ends learning
-  await dos.press(Key.numLock);                  // macros play under Num Lock
-  await dos.press(Key.f5);
-  await demo.until(() => hi(2), "the macro to play");
-  await dos.press(Key.numLock);
-  await dos.type("type HI\n");
-  screens.push(await demo.screen());
-
-  await dos.type("cls\nMACPAD SDEMO.MAC\nMACTEXT DEMO.MAC\nMACTEXT SAMPLE.MAC\n");
-  screens.push(await demo.screen());
-  return screens;
-}
-
-async function child() {
-  const harness = await import("../tests/jsdos/dos_session.mjs");
-  Key = harness.Key;
-  const dos = await harness.DosSession.start({ emulator: "dosbox", files: files(), autoexec: ["ECHO x> READY.TXT"] });
-  const demo = new Demo(dos);
-  await demo.until(() => demo.exists("READY.TXT"), "the prompt");
-  const screens = await session(demo);
-  process.send({ screens }, () => process.exit(0));
-}
-
-// ---- the parent: runs the session and prints what it showed ----
-
-const sessionTimeoutMs = 300000;
-
-// The emulator's last words, without its minified source lines.
-const lastShortLine = (text) => text.trim().split("\n").filter((line) => line.length < 300).pop() || "";
-
-async function run(tries = 3) {
-  let lastError;
-  for (let attempt = 1; attempt <= tries; attempt++) {
-    try {
-      return await new Promise((resolve, reject) => {
-        const worker = fork(fileURLToPath(import.meta.url), ["--session", build], { stdio: ["ignore", "ignore", "pipe", "ipc"] });
-        let result = null;
-        let errors = "";
-        worker.stderr.on("data", (d) => { errors += d; });
-        const timer = setTimeout(() => worker.kill("SIGKILL"), sessionTimeoutMs);
-        worker.on("message", (m) => { result = m; });
-        worker.on("exit", (code, signal) => {
-          clearTimeout(timer);
-          if (result) resolve(result.screens);
-          else reject(new Error(`the DOSBox session ended (${signal || code}) before it was done` +
-                                (errors ? `: ${lastShortLine(errors)}` : "")));
-        });
-      });
-    } catch (e) {
-      lastError = e;
-      console.error(`(${e.message}; attempt ${attempt} of ${tries})`);
-    }
-  }
-  throw lastError;
-}
+const steps = [
+  { waitFor: "ready" },
+  { type: "cls\n" }, ...busy(), screen(),
+  { type: "cls\nPILEUP RUN\n" }, ...busy(), screen(),
+  { type: "cls\nMACPAD RUN\n" }, screen(),
+  { type: "cls\nPILEUP FTEACH.KEY\n" },
+  { waitFor: learnedLine },                       // learned, and run by the prompt
+  { press: Key.digit(2), with: [Key.leftCtrl] },  // ^@ ends learning
+  { press: Key.numLock },                         // macros play under Num Lock
+  { press: Key.f5 },
+  { waitFor: learnedLine },                       // the macro typed it again
+  { press: Key.numLock },
+  { type: "type HI\n" }, screen(),
+  { type: "cls\nMACPAD SDEMO.MAC\nMACTEXT DEMO.MAC\nMACTEXT SAMPLE.MAC\n" }, screen(),
+  { type: "echo end-of-demo\n" },
+  { waitFor: "end-of-demo" },
+];
+for (let n = 1; n <= screens; n++) steps.push({ read: `S${n}.TXT` });
 
 // Code page 437 from 80h up, as the DOS screen shows it.
 const cp437High =
@@ -181,7 +97,12 @@ async function parent() {
   console.log("MACPAD and PILEUP in DOSBox (js-dos under Node), typed with real key events.");
   console.log("Each screen is the text DOSBox showed, from the last CLS down to the cursor.");
   console.log();
-  const [alone, piled, installed, taught, listed] = await run();
+  const r = await runSession({ emulator: "dosbox", files: files(), autoexec: [marker("ready")], steps, timeoutMs: 60000 });
+  // Each screen without its last line, the SCREEN command that took it.
+  const [alone, piled, installed, taught, listed] = Array.from({ length: screens }, (_, n) => {
+    const text = r.files[`S${n + 1}.TXT`].toString("latin1");
+    return text.slice(0, text.lastIndexOf("\r\n", text.length - 3) + 2);
+  });
 
   console.log("1. Keys typed while a program is busy");
   console.log();
@@ -213,14 +134,7 @@ async function parent() {
   show(listed);
 }
 
-if (inSession) {
-  child().catch((e) => {
-    console.error(e.message);
-    process.exit(1);
-  });
-} else {
-  parent().catch((e) => {
-    console.error(`demo: ${e.message}`);
-    process.exit(1);
-  });
-}
+parent().catch((e) => {
+  console.error(`demo: ${e.message}`);
+  process.exit(1);
+});

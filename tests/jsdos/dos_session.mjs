@@ -11,6 +11,7 @@
 //                                steps: [{ waitFor: "ready" }, { type: "echo hi> HI.TXT\n" }, { read: "HI.TXT" }] });
 //   r.files["HI.TXT"]   // a Buffer, or undefined when the file was not there
 //
+// A step { waitForStart: text } waits for a line that begins with text.
 // Progress is taken from the console output that the emulator captures (a
 // marker is a line of its own, written by `@ECHO marker`), never from files
 // appearing.

@@ -66,11 +66,12 @@ class Session {
   // The console's complete lines (a line still being written is not one).
   lines() { return this.console.split(/\r?\n/).slice(0, -1); }
 
-  // Waits for `line` as a complete line after the one the previous wait
-  // found, so that steps follow the console in order.
-  async waitFor(line, timeoutMs) {
+  // Waits for `line` as a complete line (or, with `start`, a line that
+  // begins so) after the one the previous wait found, so that steps follow
+  // the console in order.
+  async waitFor(line, timeoutMs, start = false) {
     const found = () => {
-      const at = this.lines().indexOf(line, this.linesRead);
+      const at = this.lines().findIndex((l, n) => n >= this.linesRead && (start ? l.startsWith(line) : l === line));
       if (at < 0) return false;
       this.linesRead = at + 1;
       return true;
@@ -150,6 +151,7 @@ process.on("message", async ({ steps = [], timeoutMs = 120000, ...options }) => 
   try {
     for (const step of steps) {
       if (step.waitFor) await dos.waitFor(step.waitFor, step.timeoutMs || timeoutMs);
+      else if (step.waitForStart) await dos.waitFor(step.waitForStart, step.timeoutMs || timeoutMs, true);
       else if (step.type) await dos.type(step.type);
       else if (step.press) await dos.press(step.press, step.with);
       else if (step.read) {
