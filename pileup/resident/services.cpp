@@ -9,6 +9,11 @@
 
 extern "C" {
 uint16_t scripted_shift = 0;
+// The tables that carried_shift_of (carried_shift.asm) walks.
+extern const carried_shift::Runs carried_shift_runs;
+extern const carried_shift::Twins carried_shift_twins;
+const carried_shift::Runs carried_shift_runs = carried_shift::extended_runs;
+const carried_shift::Twins carried_shift_twins = carried_shift::ctrl_letter_twins;
 }
 
 namespace {
@@ -44,6 +49,14 @@ struct CallerList {
     KeyCode word() const { return KeyCode(memory.word_at(at)); }
     void step() { at = static_cast<uint16_t>(at + 2); }
 };
+
+// The walk keeps the key word in DX, so the read needs no register of its
+// own to hold it across the call.
+uint16_t carried_shift_of(KeyCode key) {
+    uint16_t shown;
+    asm("calll carried_shift_of" : "=a"(shown) : "d"(key.word) : "bx", "cx", "si", "di", "cc");
+    return shown;
+}
 
 uint8_t shift_flags() { return FarWindow::fixed<bios_data_segment.value>().byte<offsetof(BiosData, shift_flags)>(); }
 
@@ -102,7 +115,7 @@ extern "C" void serve_keyboard() {
         // A typed key's shift keys are the BIOS's to report; a scripted
         // one's would be missing there.
         else
-            scripted_shift = carried_shift::shown[typed ? carried_shift::none : carried_shift::code_of(key)];
+            scripted_shift = typed ? 0 : carried_shift_of(key);
     } else if (empty) {
         r->set_flags<cpu_flag::zero>();
     }
