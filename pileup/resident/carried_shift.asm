@@ -10,9 +10,9 @@
         section .resident.5 progbits alloc exec
         global carried_shift_of
 
-; DX = the key word; gives AX = the shift-flags bits in the low byte, the
+; DX = the key word; gives BX = the shift-flags bits in the low byte, the
 ; Left Ctrl and Left Alt bits of function 12h in the high byte. Called from
-; the C++ routines with DS = ES = CS and DF = 0; changes BX, CX, SI and DI.
+; the C++ routines with DS = ES = CS and DF = 0; changes AX, CX, SI and DI.
 carried_shift_of:
         mov ax, dx
         mov bl, 0                       ; the half bit of the shift key: none yet
@@ -40,8 +40,7 @@ carried_shift_of:
         sub ah, al
         jae .run
         and bl, 7
-.shown: mov al, bl                      ; Shift 02h, Ctrl 04h, Alt 08h
-        add al, al
-        mov ah, bl                      ; Left Ctrl 01h, Left Alt 02h
-        shr ah, 1
+.shown: mov bh, bl                      ; Left Ctrl 01h, Left Alt 02h
+        shr bh, 1
+        add bl, bl                      ; Shift 02h, Ctrl 04h, Alt 08h
         o32 ret

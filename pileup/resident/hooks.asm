@@ -54,10 +54,11 @@ capture_switch:
 ; per turn of the key read's wait.
 ; The enhanced read and peek (10h, 11h) are served from the ring like 00h and
 ; 01h: programs that use them (DOSBox's own shell on EGA and VGA machines)
-; would otherwise never get a key. The extended shift flags (12h) are the
-; BIOS's, with the shift keys of a scripted key just read added, as 02h
-; adds them: a program that reads a scripted Alt-F and then asks whether
-; Alt is down must find it down.
+; would otherwise never get a key. The shift flags (02h, with AH cleared)
+; and the extended shift flags (12h) are the BIOS's, with the shift keys of
+; a scripted key just read added: a program that reads a scripted Alt-F and
+; then asks whether Alt is down must find it down. Every other function
+; returns at once.
         jmp far [cs:previous_int16]
 keyboard_service:
 service_switch:
@@ -65,24 +66,33 @@ service_switch:
         nop
         cmp ah, 0x12
         je .shift_state
-        ja .again
+        ja .done
         and ah, 0xEF                    ; 10h and 11h become 00h and 01h
+        cmp ah, 0x02
+        je .shift_flags
+        ja .done
 .again: cli
         mov word [cs:routine], serve_keyboard ; again after every open moment
         cmp ah, 0x01                    ; a read that waits still has AH = 00h
         je .peek
         call run_resident
         jc .wait                        ; the read has no key to give yet
-        iret
+.done:  iret
 .wait:  sti
         jmp .again
 .peek:  call run_resident
         sti                             ; the flags of the routine's own test
         retf 2
+.shift_flags:                           ; the caller's flags come back with the IRET
+        pushf
+        call far [cs:previous_int16]
+        mov ah, 0
+        or al, [cs:scripted_shift]
+        iret
 .shift_state:
         pushf
         call far [cs:previous_int16]
-        or ax, [cs:scripted_shift]      ; the caller's flags come back with the IRET
+        or ax, [cs:scripted_shift]
         iret
 
 ; INT 11h: presence answer and buffer control service. Preserves every

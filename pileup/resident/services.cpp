@@ -54,11 +54,9 @@ struct CallerList {
 // own to hold it across the call.
 uint16_t carried_shift_of(KeyCode key) {
     uint16_t shown;
-    asm("calll carried_shift_of" : "=a"(shown) : "d"(key.word) : "bx", "cx", "si", "di", "cc");
+    asm("calll carried_shift_of" : "=b"(shown) : "d"(key.word) : "ax", "cx", "si", "di", "cc");
     return shown;
 }
-
-uint8_t shift_flags() { return FarWindow::fixed<bios_data_segment.value>().byte<offsetof(BiosData, shift_flags)>(); }
 
 }  // namespace
 
@@ -84,17 +82,14 @@ extern "C" void capture_key() {
     bios.set_word<offsetof(BiosData, buffer_head)>(head);
 }
 
-// INT 16h functions 00h to 02h from the ring (the entry hands 10h and 11h
-// over as 00h and 01h); the others return at once. Function 02h adds the
-// shift keys of a scripted key just read, as the entry does for 12h.
-// Function 00h answers CF = 1 when it has no key to give: its entry then
-// lets interrupts in for a moment and asks again. Function 01h answers
-// ZF = 1 when the ring is empty, with the key at head in AX either way.
+// INT 16h functions 00h and 01h from the ring (the entry hands 10h and 11h
+// over as them and answers the others itself). Function 00h answers CF = 1
+// when it has no key to give: its entry then lets interrupts in for a moment
+// and asks again. Function 01h answers ZF = 1 when the ring is empty, with
+// the key at head in AX either way.
 extern "C" void serve_keyboard() {
     uint8_t function = r->ax.high_byte();
     r->clear_flags<cpu_flag::carry | cpu_flag::zero>();
-    if (function == 0x02) r->ax.low = static_cast<uint8_t>(shift_flags() | scripted_shift);
-    if (function > 0x01) return;
     bool empty = key_ring.empty();
     KeyCode key = key_ring.peek();
     if (function == 0x00) {
