@@ -137,10 +137,11 @@ extern "C" void serve_control() {
         case 4: {
             CallerList list{FarWindow(Segment(r->ds)), r->si.low};
             KeyCode stopped = key_ring.append(list);
+            // Set first, the rest is the same for both ways out of the loop.
+            if (!stopped.is_zero()) r->set_flags<cpu_flag::carry>();
             r->dx.low = static_cast<uint16_t>(static_cast<uint16_t>(list.at - r->si.low) >> 1);
             r->si.low = list.at;
             r->ax.low = stopped.word;
-            if (!stopped.is_zero()) r->set_flags<cpu_flag::carry>();
             break;
         }
         case 5:
