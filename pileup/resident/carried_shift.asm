@@ -10,27 +10,26 @@
         section .resident.5 progbits alloc exec
         global carried_shift_of
 
-; DX = the key word; gives BX = the shift-flags bits in the low byte, the
-; Left Ctrl and Left Alt bits of function 12h in the high byte. Called from
-; the C++ routines with DS = ES = CS and DF = 0; changes AX, CX, SI and DI.
+; DX = the key word, BX = 0; gives BX = the shift-flags bits in the low
+; byte, the Left Ctrl and Left Alt bits of function 12h in the high byte.
+; Called from the C++ routines with DS = ES = CS and DF = 0; changes AX, CX,
+; SI and DI.
 carried_shift_of:
         mov ax, dx
-        mov bl, 0                       ; the half bit of the shift key: none yet
         test al, al
         jz .extended
         cmp al, 0xE0
         je .extended
-        cmp ax, 0x0E7F                  ; Ctrl-Backspace
-        je .ctrl
-        cmp al, 0x20
-        jae .shown
-        mov di, carried_shift_twins     ; a control character
-        mov cx, 4
+        mov di, carried_shift_twins
+        mov cx, 5
         repne scasb
-        jne .ctrl                       ; no twin
-        cmp ah, [di + 3]                ; the twin's letter scan code
+        jne .other
+        cmp ah, [di + 4]                ; the twin's scan code
         jne .shown
-.ctrl:  mov bl, 2
+        mov al, 0                       ; counts as a character below 20h
+.other: cmp al, 0x20
+        jae .shown
+        mov bl, 2                       ; Ctrl's half bit
         jmp .shown
 .extended:
         mov si, carried_shift_runs

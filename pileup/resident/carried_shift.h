@@ -89,14 +89,16 @@ inline constexpr Runs extended_runs = build_runs();
 
 // The control characters that a key of their own types without Ctrl
 // (Backspace, Tab, Enter, Esc) count as Ctrl only with their letter's scan
-// code: a script's <nt> is Enter, not Ctrl-M. The scan codes stand right
-// behind the characters, as the resident walk expects.
+// code: a script's <nt> is Enter, not Ctrl-M. So does the character 7Fh,
+// which only Ctrl-Backspace types with Backspace's scan code. Any other
+// character below 20h comes only with Ctrl, any other from 20h up without
+// it. The scan codes stand behind the characters, as the resident walk
+// expects.
 struct Twins {
-    uint8_t characters[4];
-    uint8_t letter_scans[4];
+    uint8_t characters[5];
+    uint8_t scans[5];
 };
-inline constexpr Twins ctrl_letter_twins{{0x08, 0x09, 0x0D, 0x1B}, {0x23, 0x17, 0x32, 0x1A}};
-inline constexpr KeyCode ctrl_backspace{0x0E7F};
+inline constexpr Twins ctrl_twins{{0x08, 0x09, 0x0D, 0x1B, 0x7F}, {0x23, 0x17, 0x32, 0x1A, 0x0E}};
 
 // What INT 16h shows for the shift key the word comes only with: the
 // shift-flags bits (functions 02h and 12h, AL) in the low byte, function
@@ -112,12 +114,10 @@ constexpr uint16_t shown_of(KeyCode key) {
         const uint8_t* run = extended_runs.bytes;
         while (scan >= *run >> 3) scan = static_cast<uint8_t>(scan - (*run++ >> 3));
         half = *run & 7;
-    } else if (character >= 0x20) {
-        if (key != ctrl_backspace) half = 0;
     } else {
-        for (unsigned i = 0; i < 4; ++i)
-            if (ctrl_letter_twins.characters[i] == character && ctrl_letter_twins.letter_scans[i] != key.scan())
-                half = 0;
+        if (character >= 0x20) half = 0;
+        for (unsigned i = 0; i < sizeof ctrl_twins.characters; ++i)
+            if (ctrl_twins.characters[i] == character) half = ctrl_twins.scans[i] == key.scan() ? half_bit(ctrl) : 0;
     }
     return static_cast<uint16_t>((half >> 1) << 8 | half << 1);
 }

@@ -18,17 +18,18 @@
         bits 16
         cpu 386
 
-        extern key_script_name, capture_key, serve_keyboard, serve_control, scripted_shift
+        extern key_script_name, capture_key, serve_keyboard, serve_control
 
 STACK_TOP equ key_script_name + 90 ; the registers are saved right below
 caller_stack equ key_script_name    ; ESP, then SS, of the interrupted code
 routine equ key_script_name + 6     ; near address (dword, upper half 0) of the C++ routine
 
         section .resident.3 progbits alloc write
-        global previous_int9, previous_int11, previous_int16
+        global previous_int9, previous_int11, previous_int16, scripted_shift
 previous_int9:  dd 0            ; offset, segment: as in the vector table
 previous_int11: dd 0
 previous_int16: dd 0
+scripted_shift: dw 0            ; here, behind the vectors, it needs no padding
 
         section .resident.4 progbits alloc exec write
         global keystroke_capture, capture_switch
@@ -83,13 +84,13 @@ service_switch:
 .peek:  call run_resident
         sti                             ; the flags of the routine's own test
         retf 2
-.shift_flags:                           ; the caller's flags come back with the IRET
+.shift_flags:                           ; 12h's path, called as an interrupt; then AH cleared
         pushf
-        call far [cs:previous_int16]
+        push cs
+        call .shift_state
         mov ah, 0
-        or al, [cs:scripted_shift]
         iret
-.shift_state:
+.shift_state:                           ; the caller's flags come back with the IRET
         pushf
         call far [cs:previous_int16]
         or ax, [cs:scripted_shift]

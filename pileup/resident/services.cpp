@@ -8,13 +8,13 @@
 #include "platform/interrupts.h"
 
 extern "C" {
-uint16_t scripted_shift = 0;
 // The tables that carried_shift_of (carried_shift.asm) walks.
 extern const carried_shift::Runs carried_shift_runs;
 extern const carried_shift::Twins carried_shift_twins;
 const carried_shift::Runs carried_shift_runs = carried_shift::extended_runs;
-const carried_shift::Twins carried_shift_twins = carried_shift::ctrl_letter_twins;
+const carried_shift::Twins carried_shift_twins = carried_shift::ctrl_twins;
 }
+static_assert(sizeof carried_shift_twins.characters == 5, "the count that carried_shift.asm scans");
 
 namespace {
 
@@ -53,8 +53,8 @@ struct CallerList {
 // The walk keeps the key word in DX, so the read needs no register of its
 // own to hold it across the call.
 uint16_t carried_shift_of(KeyCode key) {
-    uint16_t shown;
-    asm("calll carried_shift_of" : "=b"(shown) : "d"(key.word) : "ax", "cx", "si", "di", "cc");
+    uint16_t shown = 0;
+    asm("calll carried_shift_of" : "+b"(shown) : "d"(key.word) : "ax", "cx", "si", "di", "cc");
     return shown;
 }
 
@@ -122,7 +122,14 @@ extern "C" void serve_keyboard() {
 // function or a ring that filled up during an append.
 extern "C" void serve_control() {
     r->clear_flags<cpu_flag::carry>();
+    // In this order every branch of the compiled switch is a short jump.
     switch (r->dx.low_byte()) {
+        case 5:
+            key_ring.flush();
+            break;
+        default:
+            r->set_flags<cpu_flag::carry>();
+            break;
         case 0:  // the short form's Off; the service call's 0 is the presence answer
         case 1:
             switch_buffer(false);
@@ -144,10 +151,5 @@ extern "C" void serve_control() {
             r->ax.low = stopped.word;
             break;
         }
-        case 5:
-            key_ring.flush();
-            break;
-        default:
-            r->set_flags<cpu_flag::carry>();
     }
 }
