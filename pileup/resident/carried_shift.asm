@@ -33,12 +33,12 @@ carried_shift_of:
         jmp .shown
 .extended:
         mov si, carried_shift_runs
-.run:   lodsb                           ; the run's length in the upper five bits
+.run:   lodsb                           ; the run's length in the lower five bits
         mov bl, al
-        shr al, 3
+        and al, 31
         sub ah, al
         jae .run
-        and bl, 7
+        shr bl, 5
 .shown: mov bh, bl                      ; Left Ctrl 01h, Left Alt 02h
         shr bh, 1
         add bl, bl                      ; Shift 02h, Ctrl 04h, Alt 08h

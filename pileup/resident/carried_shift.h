@@ -63,9 +63,9 @@ constexpr Code listed_code(unsigned scan) {
 }
 
 // The list as runs of equal codes over all 256 scan codes, one byte each:
-// the run's length in the upper five bits, its code's half bit in the lower
-// three. The runs cover every scan code, so a walk needs no bound of its
-// own. Gives the number of runs and writes them to bytes if given.
+// its code's half bit in the upper three bits, the run's length in the
+// lower five. The runs cover every scan code, so a walk needs no bound of
+// its own. Gives the number of runs and writes them to bytes if given.
 inline constexpr unsigned longest_run = 31;
 constexpr unsigned encode_runs(uint8_t* bytes = nullptr) {
     unsigned count = 0;
@@ -73,7 +73,7 @@ constexpr unsigned encode_runs(uint8_t* bytes = nullptr) {
         const Code code = listed_code(scan);
         length = 1;
         while (scan + length < 256 && length < longest_run && listed_code(scan + length) == code) ++length;
-        if (bytes) bytes[count] = static_cast<uint8_t>(length << 3 | half_bit(code));
+        if (bytes) bytes[count] = static_cast<uint8_t>(half_bit(code) << 5 | length);
     }
     return count;
 }
@@ -112,8 +112,8 @@ constexpr uint16_t shown_of(KeyCode key) {
     if (character == 0 || character == 0xE0) {
         uint8_t scan = key.scan();
         const uint8_t* run = extended_runs.bytes;
-        while (scan >= *run >> 3) scan = static_cast<uint8_t>(scan - (*run++ >> 3));
-        half = *run & 7;
+        while (scan >= (*run & longest_run)) scan = static_cast<uint8_t>(scan - (*run++ & longest_run));
+        half = *run >> 5;
     } else {
         if (character >= 0x20) half = 0;
         for (unsigned i = 0; i < sizeof ctrl_twins.characters; ++i)
