@@ -84,7 +84,7 @@ service_switch:
 .peek:  call run_resident
         sti                             ; the flags of the routine's own test
         retf 2
-.shift_flags:                           ; 12h's path, called as an interrupt; then AH cleared
+.shift_flags:                           ; 02h by the path of 12h, called as an interrupt, then AH cleared
         pushf
         push cs
         call .shift_state

@@ -51,8 +51,9 @@ struct CallerList {
 };
 
 // The walk keeps the key word in DX, so the read needs no register of its
-// own to hold it across the call.
-uint16_t carried_shift_of(KeyCode key) {
+// own to hold it across the call, and starts from BX = 0, which the read
+// mostly has at hand.
+uint16_t shift_carried_by(KeyCode key) {
     uint16_t shown = 0;
     asm("calll carried_shift_of" : "+b"(shown) : "d"(key.word) : "ax", "cx", "si", "di", "cc");
     return shown;
@@ -110,7 +111,7 @@ extern "C" void serve_keyboard() {
         // A typed key's shift keys are the BIOS's to report; a scripted
         // one's would be missing there.
         else
-            scripted_shift = typed ? 0 : carried_shift_of(key);
+            scripted_shift = typed ? 0 : shift_carried_by(key);
     } else if (empty) {
         r->set_flags<cpu_flag::zero>();
     }
