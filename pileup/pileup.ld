@@ -6,9 +6,10 @@
    the resident header, then everything compiled from pileup/resident/,
    then the start-up part, which DOS gets back when the program goes
    resident. PILEUP's resident part is ordered by its input sections
-   .resident.1 to .resident.4 (file-name buffer, key ring, vectors, hooks),
-   then its C++ routines; the common library routines stay out of it, since
-   the resident code calls none of them. */
+   .resident.1 to .resident.5 (file-name buffer, key ring, vectors and the
+   scripted shift word, hooks, the walk of the carried-shift tables), then
+   its C++ routines; the common library routines stay out of it, since the
+   resident code calls none of them. */
 
 OUTPUT_FORMAT(binary)
 ENTRY(resident_header)

@@ -2,8 +2,10 @@
 // 2100h only while Alt is down, Ctrl-A is a character 01h only with Ctrl.
 // A program that reads a scripted Alt-F and then asks the BIOS for the shift
 // state must find Alt held, or it takes the key for something else. The
-// answer comes from the word alone, so the resident copy and the host tests
-// run the same code. Portable.
+// answer comes from the word alone. The tables are built here, at compile
+// time, and the resident copy keeps them; it walks them in a few
+// instructions of assembly (carried_shift.asm), the host tests with
+// shown_of below, which takes the same steps. Portable.
 #pragma once
 #include <stdint.h>
 #include "common/key_code.h"
@@ -11,7 +13,6 @@
 
 namespace carried_shift {
 
-// Two bits per scan code of a key without a character.
 enum Code : uint8_t { none, shift, ctrl, alt };
 
 struct Run {
@@ -47,52 +48,78 @@ inline constexpr Run extended_keys[] = {
     {0x9D, 0x9D, alt},   // Alt-Right
     {0x9F, 0xA6, alt},   // Alt-End, Down, PgDn, Ins, Del, keypad /, Alt-Tab, Alt-keypad Enter
 };
-inline constexpr uint8_t extended_scan_end = 0xA7;
 
-struct Packed {
-    uint8_t bytes[(extended_scan_end + 3) / 4];
-};
-constexpr Packed pack() {
-    Packed p{};
-    for (const Run& run : extended_keys)
-        for (unsigned scan = run.first; scan <= run.last; ++scan)
-            p.bytes[scan / 4] = static_cast<uint8_t>(p.bytes[scan / 4] | run.code << (scan % 4 * 2));
-    return p;
+// A code's shift-flags bit, halved: three bits hold it, and both bytes of
+// what INT 16h shows follow from it by a shift each (see shown_of).
+constexpr uint8_t half_bit(Code code) {
+    constexpr uint8_t bits[] = {0, shift_flag::left_shift, shift_flag::ctrl, shift_flag::alt};
+    return static_cast<uint8_t>(bits[code] >> 1);
 }
-inline constexpr Packed extended_codes = pack();
+
+constexpr Code listed_code(unsigned scan) {
+    for (const Run& run : extended_keys)
+        if (scan >= run.first && scan <= run.last) return run.code;
+    return none;
+}
+
+// The list as runs of equal codes over all 256 scan codes, one byte each:
+// its code's half bit in the upper three bits, the run's length in the
+// lower five. The runs cover every scan code, so a walk needs no bound of
+// its own. Gives the number of runs and writes them to bytes if given.
+inline constexpr unsigned longest_run = 31;
+constexpr unsigned encode_runs(uint8_t* bytes = nullptr) {
+    unsigned count = 0;
+    for (unsigned scan = 0, length; scan < 256; scan += length, ++count) {
+        const Code code = listed_code(scan);
+        length = 1;
+        while (scan + length < 256 && length < longest_run && listed_code(scan + length) == code) ++length;
+        if (bytes) bytes[count] = static_cast<uint8_t>(half_bit(code) << 5 | length);
+    }
+    return count;
+}
+struct Runs {
+    uint8_t bytes[encode_runs()];
+};
+constexpr Runs build_runs() {
+    Runs runs{};
+    encode_runs(runs.bytes);
+    return runs;
+}
+inline constexpr Runs extended_runs = build_runs();
 
 // The control characters that a key of their own types without Ctrl
 // (Backspace, Tab, Enter, Esc) count as Ctrl only with their letter's scan
-// code: a script's <nt> is Enter, not Ctrl-M.
-inline constexpr KeyCode ctrl_letter_twins[] = {KeyCode(0x2308), KeyCode(0x1709), KeyCode(0x320D),
-                                                KeyCode(0x1A1B)};
-inline constexpr KeyCode ctrl_backspace{0x0E7F};
-
-// Which shift key, if any, the key word comes only with.
-constexpr Code code_of(KeyCode key) {
-    uint8_t character = key.character();
-    uint8_t scan = key.scan();
-    if (character == 0 || character == 0xE0) {
-        if (scan >= extended_scan_end) return none;
-        return static_cast<Code>(extended_codes.bytes[scan / 4] >> (scan % 4 * 2) & 3);
-    }
-    if (character < 0x20) {
-        for (KeyCode twin : ctrl_letter_twins)
-            if (twin.character() == character) return twin == key ? ctrl : none;
-        return ctrl;
-    }
-    return key == ctrl_backspace ? ctrl : none;
-}
-
-// What INT 16h shows for each code: the shift-flags bits (functions 02h
-// and 12h, AL) in the low byte, function 12h's Left Ctrl and Left Alt bits
-// (AH) in the high byte; Shift has no bit there.
-constexpr uint16_t shown_as(uint8_t flags, uint8_t extended = 0) { return static_cast<uint16_t>(extended << 8 | flags); }
-inline constexpr uint16_t shown[] = {
-    0,
-    shown_as(shift_flag::left_shift),
-    shown_as(shift_flag::ctrl, extended_shift_flag::left_ctrl),
-    shown_as(shift_flag::alt, extended_shift_flag::left_alt),
+// code: a script's <nt> is Enter, not Ctrl-M. So does the character 7Fh,
+// which only Ctrl-Backspace types with Backspace's scan code. Any other
+// character below 20h comes only with Ctrl, any other from 20h up without
+// it. The scan codes stand behind the characters, as the resident walk
+// expects.
+struct Twins {
+    uint8_t characters[5];
+    uint8_t scans[5];
 };
+inline constexpr Twins ctrl_twins{{0x08, 0x09, 0x0D, 0x1B, 0x7F}, {0x23, 0x17, 0x32, 0x1A, 0x0E}};
+
+// What INT 16h shows for the shift key the word comes only with: the
+// shift-flags bits (functions 02h and 12h, AL) in the low byte, function
+// 12h's Left Ctrl and Left Alt bits (AH) in the high byte; Shift has no bit
+// there. Zero for a word that comes with none.
+static_assert(extended_shift_flag::left_ctrl == shift_flag::ctrl >> 2 &&
+              extended_shift_flag::left_alt == shift_flag::alt >> 2 && (shift_flag::left_shift >> 2) == 0);
+constexpr uint16_t shown_of(KeyCode key) {
+    const uint8_t character = key.character();
+    uint8_t half = half_bit(ctrl);
+    if (character == 0 || character == 0xE0) {
+        uint8_t scan = key.scan();
+        const uint8_t* run = extended_runs.bytes;
+        while (scan >= (*run & longest_run)) scan = static_cast<uint8_t>(scan - (*run++ & longest_run));
+        half = *run >> 5;
+    } else {
+        if (character >= 0x20) half = 0;
+        for (unsigned i = 0; i < sizeof ctrl_twins.characters; ++i)
+            if (ctrl_twins.characters[i] == character) half = ctrl_twins.scans[i] == key.scan() ? half_bit(ctrl) : 0;
+    }
+    return static_cast<uint16_t>((half >> 1) << 8 | half << 1);
+}
 
 }  // namespace carried_shift

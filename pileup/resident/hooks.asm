@@ -18,17 +18,18 @@
         bits 16
         cpu 386
 
-        extern key_script_name, capture_key, serve_keyboard, serve_control, scripted_shift
+        extern key_script_name, capture_key, serve_keyboard, serve_control
 
 STACK_TOP equ key_script_name + 90 ; the registers are saved right below
 caller_stack equ key_script_name    ; ESP, then SS, of the interrupted code
 routine equ key_script_name + 6     ; near address (dword, upper half 0) of the C++ routine
 
         section .resident.3 progbits alloc write
-        global previous_int9, previous_int11, previous_int16
+        global previous_int9, previous_int11, previous_int16, scripted_shift
 previous_int9:  dd 0            ; offset, segment: as in the vector table
 previous_int11: dd 0
 previous_int16: dd 0
+scripted_shift: dw 0            ; here, behind the vectors, it needs no padding
 
         section .resident.4 progbits alloc exec write
         global keystroke_capture, capture_switch
@@ -54,10 +55,11 @@ capture_switch:
 ; per turn of the key read's wait, and per mark that a read or a peek drops.
 ; The enhanced read and peek (10h, 11h) are served from the ring like 00h and
 ; 01h: programs that use them (DOSBox's own shell on EGA and VGA machines)
-; would otherwise never get a key. The extended shift flags (12h) are the
-; BIOS's, with the shift keys of a scripted key just read added, as 02h
-; adds them: a program that reads a scripted Alt-F and then asks whether
-; Alt is down must find it down.
+; would otherwise never get a key. The shift flags (02h, with AH cleared)
+; and the extended shift flags (12h) are the BIOS's, with the shift keys of
+; a scripted key just read added: a program that reads a scripted Alt-F and
+; then asks whether Alt is down must find it down. Every other function
+; returns at once.
         jmp far [cs:previous_int16]
 keyboard_service:
 service_switch:
@@ -65,25 +67,34 @@ service_switch:
         nop
         cmp ah, 0x12
         je .shift_state
-        ja .again
+        ja .done
         and ah, 0xEF                    ; 10h and 11h become 00h and 01h
+        cmp ah, 0x02
+        je .shift_flags
+        ja .done
 .again: cli
         mov word [cs:routine], serve_keyboard ; again after every open moment
         cmp ah, 0x01                    ; a read that waits still has AH = 00h
         je .peek
         call run_resident
         jc .wait                        ; no key to give yet, or a mark went
-        iret
+.done:  iret
 .wait:  sti
         jmp .again
 .peek:  call run_resident
         jc .wait                        ; a mark went: look at the next word
         sti                             ; the flags of the routine's own test
         retf 2
-.shift_state:
+.shift_flags:                           ; 02h by the path of 12h, called as an interrupt, then AH cleared
+        pushf
+        push cs
+        call .shift_state
+        mov ah, 0
+        iret
+.shift_state:                           ; the caller's flags come back with the IRET
         pushf
         call far [cs:previous_int16]
-        or ax, [cs:scripted_shift]      ; the caller's flags come back with the IRET
+        or ax, [cs:scripted_shift]
         iret
 
 ; INT 11h: presence answer and buffer control service. Preserves every

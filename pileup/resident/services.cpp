@@ -8,8 +8,13 @@
 #include "platform/interrupts.h"
 
 extern "C" {
-uint16_t scripted_shift = 0;
+// The tables that carried_shift_of (carried_shift.asm) walks.
+extern const carried_shift::Runs carried_shift_runs;
+extern const carried_shift::Twins carried_shift_twins;
+const carried_shift::Runs carried_shift_runs = carried_shift::extended_runs;
+const carried_shift::Twins carried_shift_twins = carried_shift::ctrl_twins;
 }
+static_assert(sizeof carried_shift_twins.characters == 5, "the count that carried_shift.asm scans");
 
 namespace {
 
@@ -46,7 +51,14 @@ struct CallerList {
     void step() { at = static_cast<uint16_t>(at + 2); }
 };
 
-uint8_t shift_flags() { return FarWindow::fixed<bios_data_segment.value>().byte<offsetof(BiosData, shift_flags)>(); }
+// The walk keeps the key word in DX, so the read needs no register of its
+// own to hold it across the call, and starts from BX = 0, which the read
+// mostly has at hand.
+uint16_t shift_carried_by(KeyCode key) {
+    uint16_t shown = 0;
+    asm("calll carried_shift_of" : "+b"(shown) : "d"(key.word) : "ax", "cx", "si", "di", "cc");
+    return shown;
+}
 
 // Whether the BIOS buffer from start to end (offsets in segment 0040h, end
 // past its last slot) holds head and tail, whole words from its start in a
@@ -92,9 +104,8 @@ extern "C" void capture_key() {
     bios.set_word<offsetof(BiosData, buffer_head)>(head);
 }
 
-// INT 16h functions 00h to 02h from the ring (the entry hands 10h and 11h
-// over as 00h and 01h); the others return at once. Function 02h adds the
-// shift keys of a scripted key just read, as the entry does for 12h.
+// INT 16h functions 00h and 01h from the ring (the entry hands 10h and 11h
+// over as them and answers the others itself).
 // CF = 1 asks the entry to let interrupts in for a moment and call again:
 // function 00h has no key to give yet, or either function took a mark from
 // head. Marks are for this service alone: no program ever sees one, so a
@@ -104,8 +115,6 @@ extern "C" void capture_key() {
 extern "C" void serve_keyboard() {
     uint8_t function = r->ax.high_byte();
     r->clear_flags<cpu_flag::carry | cpu_flag::zero>();
-    if (function == 0x02) r->ax.low = static_cast<uint8_t>(shift_flags() | scripted_shift);
-    if (function > 0x01) return;
     KeyCode key = key_ring.peek();
     if (key_ring.empty()) {
         if (function == 0x00) {
@@ -125,7 +134,7 @@ extern "C" void serve_keyboard() {
         if (key.scan() == off_special_scan)
             switch_buffer(false);
         else
-            scripted_shift = carried_shift::shown[typed ? carried_shift::none : carried_shift::code_of(key)];
+            scripted_shift = typed ? 0 : shift_carried_by(key);
     }
     r->ax.low = key.word;
 }
@@ -135,7 +144,14 @@ extern "C" void serve_keyboard() {
 // function or a ring that filled up during an append.
 extern "C" void serve_control() {
     r->clear_flags<cpu_flag::carry>();
+    // In this order every branch of the compiled switch is a short jump.
     switch (r->dx.low_byte()) {
+        case 5:
+            key_ring.flush();
+            break;
+        default:
+            r->set_flags<cpu_flag::carry>();
+            break;
         case 0:  // the short form's Off; the service call's 0 is the presence answer
         case 1:
             switch_buffer(false);
@@ -150,16 +166,12 @@ extern "C" void serve_control() {
         case 4: {
             CallerList list{FarWindow(Segment(r->ds)), r->si.low};
             KeyCode stopped = key_ring.append(list);
+            // Set first, the rest is the same for both ways out of the loop.
+            if (!stopped.is_zero()) r->set_flags<cpu_flag::carry>();
             r->dx.low = static_cast<uint16_t>(static_cast<uint16_t>(list.at - r->si.low) >> 1);
             r->si.low = list.at;
             r->ax.low = stopped.word;
-            if (!stopped.is_zero()) r->set_flags<cpu_flag::carry>();
             break;
         }
-        case 5:
-            key_ring.flush();
-            break;
-        default:
-            r->set_flags<cpu_flag::carry>();
     }
 }

@@ -1,6 +1,7 @@
 // INT 16h functions 02h and 12h after a key read: a key from a key script or
 // an append shows the shift key it comes with as held, until the next read;
 // a typed key leaves the BIOS's own answer.
+#include "pileup/resident/carried_shift.h"
 #include "tests/carried_shift_cases.h"
 #include "tests/emu/pileup_support.h"
 
@@ -63,6 +64,22 @@ TEST_F(ShiftState, EveryScriptedKeyShowsItsShiftKeyUntilTheNextRead) {
         p.pc.press(c.word);
         EXPECT_EQ(p.keyboard(0x10).ax(), c.word) << key;
         expect_shown(Held::none, "typed " + key);
+    }
+}
+
+// The resident copy walks the tables in its own instructions: every word a
+// program can read, scripted, shows what the host's walk of them gives.
+TEST_F(ShiftState, EveryScriptedWordShowsWhatTheTablesGive) {
+    p.pc.set_shift_flags(0);
+    p.pc.poke8(0x40, 0x18, 0);
+    for (uint32_t first = 1; first < 0xF000; first += 500) {  // 0 ends the list, F000h up are special
+        std::vector<uint16_t> words;
+        for (uint32_t word = first; word < first + 500 && word < 0xF000; ++word) words.push_back(uint16_t(word));
+        ASSERT_FALSE(p.append(words).cf());
+        for (uint16_t word : words) {
+            ASSERT_EQ(p.keyboard(0x00).ax(), word);
+            ASSERT_EQ(p.keyboard(0x12).ax(), carried_shift::shown_of(KeyCode(word))) << hex(word);
+        }
     }
 }
 

@@ -18,7 +18,7 @@ uint16_t shown(Held held) {
     return uint16_t(carried_shift_cases::extended_of(held) << 8 | carried_shift_cases::flags_of(held));
 }
 
-uint16_t shown_for(uint16_t word) { return carried_shift::shown[carried_shift::code_of(KeyCode(word))]; }
+uint16_t shown_for(uint16_t word) { return carried_shift::shown_of(KeyCode(word)); }
 
 TEST(CarriedShift, EveryKeyShowsTheShiftKeyItComesWith) {
     for (const auto& c : carried_shift_cases::all())
