@@ -50,7 +50,7 @@ inline Version version() {
 // Function 35h.
 inline FarPtr get_vector(uint8_t interrupt) {
     uint16_t segment, offset;
-    asm volatile("push %%es\n\tint $0x21\n\tmov %%es, %0\n\tpop %%es"
+    asm volatile("pushl %%es\n\tint $0x21\n\tmov %%es, %0\n\tpopl %%es"
                  : "=r"(segment), "=b"(offset)
                  : "a"(uint16_t(0x3500 | interrupt))
                  : "cc", "memory");
@@ -68,7 +68,7 @@ inline void set_vector(uint8_t interrupt, void (*handler)()) {
 // Function 49h: frees a memory block. The result is of no use to callers.
 inline void free_block(Segment block) {
     uint16_t ax = 0x4900;
-    asm volatile("push %%es\n\tmov %1, %%es\n\tint $0x21\n\tpop %%es" : "+a"(ax) : "r"(block.value) : "cc", "memory");
+    asm volatile("pushl %%es\n\tmov %1, %%es\n\tint $0x21\n\tpopl %%es" : "+a"(ax) : "r"(block.value) : "cc", "memory");
 }
 
 namespace detail {
