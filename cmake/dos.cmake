@@ -12,7 +12,13 @@ set(DOS_CXX_FLAGS
   -fno-pic -fno-stack-protector -fno-threadsafe-statics -fno-jump-tables
   -mregparm=3 -mpreferred-stack-boundary=2 -malign-data=abi
   -ffunction-sections -fdata-sections
-  -Wall -Wextra)
+  ${WARNING_FLAGS})
+# The inline assembly's warnings (gas) and the link's count as well.
+set(DOS_LD_WARNING_FLAGS)
+if(WARNINGS_AS_ERRORS)
+  list(APPEND DOS_CXX_FLAGS -Wa,--fatal-warnings)
+  list(APPEND DOS_LD_WARNING_FLAGS --fatal-warnings)
+endif()
 
 # The common routines and the platform layer, linked into both programs; the
 # linker drops what a program does not call.
@@ -50,7 +56,7 @@ function(add_dos_program name)
       get_filename_component(object_dir ${object} DIRECTORY)
       add_custom_command(OUTPUT ${object}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${object_dir}
-        COMMAND ${NASM} -f elf32 -I${PROJECT_SOURCE_DIR}/ -o ${object} ${abs}
+        COMMAND ${NASM} ${NASM_WARNING_FLAGS} -f elf32 -I${PROJECT_SOURCE_DIR}/ -o ${object} ${abs}
         DEPENDS ${abs}
         IMPLICIT_DEPENDS C ${abs}
         COMMENT "nasm ${rel}")
@@ -74,7 +80,7 @@ function(add_dos_program name)
     # ld collects garbage sections only when it writes ELF: link to ELF,
     # then take the loadable bytes (MZ header and image) out of it.
     COMMAND ${DOS_LD} -m elf_i386 -nostdlib -L ${PROJECT_SOURCE_DIR}/cmake --gc-sections --no-warn-rwx-segments -z noexecstack -T ${P_LINKER_SCRIPT}
-            --oformat elf32-i386 -Map=${map} -o ${CMAKE_CURRENT_BINARY_DIR}/${stem}.elf ${asm_objects} $<TARGET_OBJECTS:${name}_objects>
+            ${DOS_LD_WARNING_FLAGS} --oformat elf32-i386 -Map=${map} -o ${CMAKE_CURRENT_BINARY_DIR}/${stem}.elf ${asm_objects} $<TARGET_OBJECTS:${name}_objects>
     COMMAND ${DOS_OBJCOPY} -O binary ${CMAKE_CURRENT_BINARY_DIR}/${stem}.elf ${exe}
     DEPENDS ${asm_objects} $<TARGET_OBJECTS:${name}_objects> ${P_LINKER_SCRIPT} ${PROJECT_SOURCE_DIR}/cmake/mz_header.ld
     COMMAND_EXPAND_LISTS

@@ -61,7 +61,8 @@ Pc::~Pc() = default;
 // --- programs ---
 
 RunResult Pc::run(const std::filesystem::path& program, std::string_view args, uint64_t max) {
-    std::string tail = args.empty() ? std::string() : " " + std::string(args);
+    std::string tail;
+    if (!args.empty()) tail.append(" ").append(args);
     return m_->run(program, tail, max);
 }
 

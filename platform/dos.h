@@ -56,7 +56,7 @@ inline Version version() {
 // Function 35h.
 inline FarPtr get_vector(uint8_t interrupt) {
     uint16_t segment, offset;
-    asm volatile("push %%es\n\tint $0x21\n\tmov %%es, %0\n\tpop %%es"
+    asm volatile("pushl %%es\n\tint $0x21\n\tmov %%es, %0\n\tpopl %%es"
                  : "=r"(segment), "=b"(offset)
                  : "a"(uint16_t(0x3500 | interrupt))
                  : "cc", "memory");
@@ -75,7 +75,7 @@ inline void set_vector(uint8_t interrupt, void (*handler)()) {
 inline bool free_block(Segment block) {
     uint16_t ax = 0x4900;
     bool failed;
-    asm volatile("push %%es\n\tmov %2, %%es\n\tint $0x21\n\tpop %%es"
+    asm volatile("pushl %%es\n\tmov %2, %%es\n\tint $0x21\n\tpopl %%es"
                  : "+a"(ax), "=@ccc"(failed)
                  : "r"(block.value)
                  : "memory");
@@ -87,7 +87,7 @@ inline bool free_block(Segment block) {
 // DOS from 2.0 on has it, and MEM-like tools rely on it.
 inline Segment first_memory_block() {
     uint16_t segment, offset;
-    asm volatile("push %%es\n\tint $0x21\n\tmov %%es, %0\n\tpop %%es"
+    asm volatile("pushl %%es\n\tint $0x21\n\tmov %%es, %0\n\tpopl %%es"
                  : "=r"(segment), "=b"(offset)
                  : "a"(uint16_t(0x5200))
                  : "cc", "memory");

@@ -5,7 +5,7 @@ namespace far_memory {
 void copy_to(Segment s, uint16_t to, const void* from, uint16_t bytes) {
     uint32_t d = to, n = bytes;
     const void* src = from;
-    asm volatile("push %%es\n\tmov %3, %%es\n\trep movsb\n\tpop %%es"
+    asm volatile("pushl %%es\n\tmov %3, %%es\n\trep movsb\n\tpopl %%es"
                  : "+D"(d), "+S"(src), "+c"(n)
                  : "r"(s.value)
                  : "memory");
@@ -14,7 +14,7 @@ void copy_to(Segment s, uint16_t to, const void* from, uint16_t bytes) {
 void copy_from(void* to, Segment s, uint16_t from, uint16_t bytes) {
     uint32_t src = from, n = bytes;
     void* d = to;
-    asm volatile("push %%ds\n\tmov %3, %%ds\n\trep movsb\n\tpop %%ds"
+    asm volatile("pushl %%ds\n\tmov %3, %%ds\n\trep movsb\n\tpopl %%ds"
                  : "+D"(d), "+S"(src), "+c"(n)
                  : "r"(s.value)
                  : "memory");

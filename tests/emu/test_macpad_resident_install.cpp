@@ -41,7 +41,7 @@ TEST(MacpadInstall, TheBanner) {
     ASSERT_EQ(rows.size(), 12u) << "11 rows and an empty line";
     for (int i = 0; i < 11; ++i) EXPECT_EQ(rows[i].size(), 62u) << "row " << i + 1;
     EXPECT_EQ(rows[11], "");
-    EXPECT_EQ(rows[0].substr(0, 33), "\xC9" + std::string(12, '\xCD') + "MACPAD\xCDis\xCDin\xCDmemory.");
+    EXPECT_EQ(rows[0].substr(0, 33), std::string("\xC9") + std::string(12, '\xCD') + "MACPAD\xCDis\xCDin\xCDmemory.");
     EXPECT_EQ(rows[1], "\xBA  Now, typing just one key sends as much as 15 to your soft-\xBA");
     EXPECT_EQ(rows[2], "\xBAware when the NUM LoCK key is ON.  Alt-M lets you teach new \xBA");
     EXPECT_EQ(rows[3], "\xBA" "codes on the pop up menu." + std::string(35, ' ') + "\xBA");

@@ -299,7 +299,7 @@ TEST_F(Resident, ScriptErrorsLeaveTheResidentCopyAlone) {
     p.pc.type("kept");
     for (const auto& c : cases) {
         p.pc.files().write(c.name, c.bytes);
-        Outcome o = run(("F" + std::string(c.name) + " ?").c_str());
+        Outcome o = run((std::string("F") + c.name + " ?").c_str());
         EXPECT_EQ(o.text, c.text) << c.name;
         EXPECT_EQ(o.exit_code, 1);
     }

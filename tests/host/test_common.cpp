@@ -31,7 +31,9 @@ TEST(ReadDecimal, Cases) {
         DecimalResult r = read_decimal(text);
         SCOPED_TRACE(c.text);
         EXPECT_EQ(r.ok, c.ok);
-        if (c.ok) EXPECT_EQ(r.value, c.value);
+        if (c.ok) {
+            EXPECT_EQ(r.value, c.value);
+        }
         EXPECT_EQ(static_cast<size_t>(r.position - text), c.stop);
     }
 }

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs every fuzz harness (or those named) for the given number of seconds
+# each, 60 unless told: scripts/fuzz.sh [seconds] [name...], names as in
+# tests/fuzz/harnesses/fuzz_<name>.cpp. New inputs collect in the build
+# folder and the next run starts from them; a crash is kept beside them
+# (build/tests/fuzz/work/<name>/crashes/) and ends the script with exit code 1.
+# Rerun a crash: build/tests/fuzz/harnesses/fuzz_<name> <crash file>
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target fuzz_harnesses -j4 >/dev/null
+names=("$@")
+if ((${#names[@]} == 0)); then
+  for source in tests/fuzz/harnesses/fuzz_*.cpp; do
+    name=$(basename "$source" .cpp)
+    names+=("${name#fuzz_}")
+  done
+fi
+failed=()
+for name in "${names[@]}"; do
+  work=build/tests/fuzz/work/$name
+  mkdir -p "$work/corpus" "$work/crashes"
+  echo "fuzz_$name: $seconds s"
+  if ! build/tests/fuzz/harnesses/"fuzz_$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$work/crashes/" "$work/corpus" "tests/fuzz/corpus/$name" 2>"$work/log"; then
+    failed+=("$name")
+    grep -E 'ERROR|SUMMARY|model and code differ|Test unit written' "$work/log" || tail -20 "$work/log"
+  fi
+  grep -E '^stat::number_of_executed_units' "$work/log" || true
+done
+if ((${#failed[@]})); then
+  echo "Failed: ${failed[*]} (logs in build/tests/fuzz/work/<name>/log)"
+  exit 1
+fi
+echo "All harnesses ran without a finding."

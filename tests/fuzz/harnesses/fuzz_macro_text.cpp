@@ -1,0 +1,222 @@
+// MACTEXT's converter. A text is made into a table by the converter and by a
+// reference that splits the text into lines first and reads each line as a
+// std::string; both must agree on the table, or on the error and where it
+// is. A table the converter made, and any table image at all, must list and
+// be made again into the same table.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "common/key_names.h"
+#include "mactext/macro_text.h"
+
+namespace {
+
+struct Outcome {
+    MacroTextError error = MacroTextError::none;
+    uint16_t line = 0, column = 0;
+};
+
+struct Item {
+    enum Kind { key, reserved, failure } kind;
+    uint16_t code = 0;
+    bool equals_sign = false;
+    size_t column = 0;  // from 1
+    MacroTextError error = MacroTextError::none;
+};
+
+bool is_hex(char c) { return std::string("0123456789ABCDEFabcdef").find(c) != std::string::npos && c != 0; }
+
+// Reads one line; the items and, for a reserved line, its hex digits.
+class Line {
+public:
+    explicit Line(std::string text) : s_(std::move(text)) {}
+
+    bool at_end() {
+        i_ = s_.find_first_not_of(" \t", i_);
+        if (i_ == std::string::npos) i_ = s_.size();
+        return i_ == s_.size();
+    }
+    size_t column() const { return i_ + 1; }
+
+    // Only when not at_end().
+    Item next() {
+        const size_t at = column();
+        const auto c = static_cast<unsigned char>(s_[i_]);
+        if (c < ' ' || c == 0x7F) return {Item::failure, 0, false, at, MacroTextError::control_character};
+        ++i_;
+        if (c != '<') return {Item::key, c, c == '=', at};
+        if (i_ < s_.size() && s_[i_] == '<') {
+            ++i_;
+            return {Item::key, '<', false, at};
+        }
+        const size_t close = s_.find('>', i_);
+        if (close == std::string::npos) return {Item::failure, 0, false, at, MacroTextError::unclosed_name};
+        const std::string name = s_.substr(i_, close - i_);
+        i_ = close + 1;
+        if (name.size() >= 2 && name.size() <= 4) {
+            if (uint16_t code = key_name_code(reinterpret_cast<const uint8_t*>(name.data()), static_cast<uint8_t>(name.size())))
+                return {Item::key, code, false, at};
+        }
+        if (name.size() == 4 && is_hex(name[0]) && is_hex(name[1]) && is_hex(name[2]) && is_hex(name[3]))
+            return {Item::key, static_cast<uint16_t>(std::stoul(name, nullptr, 16)), false, at};
+        if (name == "reserved") return {Item::reserved, 0, false, at};
+        return {Item::failure, 0, false, at, MacroTextError::unknown_name};
+    }
+
+    // The hex digits left on the line, blanks between them passed over.
+    bool reserved_bytes(uint8_t (&bytes)[54], size_t& error_column) {
+        std::string digits;
+        while (!at_end()) {
+            if (!is_hex(s_[i_]) || digits.size() == 2 * sizeof bytes) {
+                error_column = column();
+                return false;
+            }
+            digits += s_[i_++];
+        }
+        if (digits.size() % 2) {
+            error_column = column();
+            return false;
+        }
+        std::memset(bytes, 0, sizeof bytes);
+        for (size_t k = 0; k < digits.size() / 2; ++k)
+            bytes[k] = static_cast<uint8_t>(std::stoul(digits.substr(2 * k, 2), nullptr, 16));
+        return true;
+    }
+
+private:
+    std::string s_;
+    size_t i_ = 0;
+};
+
+Outcome reference(const uint8_t* data, size_t size, MacroTable& table) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    text = text.substr(0, text.find('\x1A'));
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    std::vector<std::string> lines;
+    for (size_t start = 0;;) {
+        const size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+
+    std::memset(&table, 0, sizeof table);
+    table.head = fresh_macro_table_head();
+    bool reserved_given = false;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const auto number = static_cast<uint16_t>(n + 1);
+        auto fail = [number](MacroTextError error, size_t column) {
+            return Outcome{error, number, static_cast<uint16_t>(column)};
+        };
+        Line line(lines[n]);
+        if (line.at_end()) continue;
+        const Item first = line.next();
+        if (first.kind == Item::failure) return fail(first.error, first.column);
+        if (first.kind == Item::reserved && reserved_given) return fail(MacroTextError::reserved_twice, first.column);
+        if (first.kind == Item::key) {
+            if (table.head.count == macro_slots) return fail(MacroTextError::too_many_macros, first.column);
+            for (unsigned s = 0; s < table.head.count; ++s)
+                if (table.head.triggers[s].word == first.code) return fail(MacroTextError::trigger_twice, first.column);
+        }
+        if (line.at_end()) return fail(MacroTextError::no_equals_sign, line.column());
+        const Item equals = line.next();
+        if (equals.kind == Item::failure) return fail(equals.error, equals.column);
+        if (equals.kind != Item::key || !equals.equals_sign) return fail(MacroTextError::no_equals_sign, equals.column);
+        if (first.kind == Item::reserved) {
+            reserved_given = true;
+            size_t column = 0;
+            if (!line.reserved_bytes(table.head.reserved, column)) return fail(MacroTextError::bad_reserved, column);
+            continue;
+        }
+        const unsigned slot = table.head.count++;
+        table.head.triggers[slot] = KeyCode(first.code);
+        unsigned count = 0;
+        while (!line.at_end()) {
+            const Item key = line.next();
+            if (key.kind == Item::failure) return fail(key.error, key.column);
+            if (key.kind == Item::reserved) return fail(MacroTextError::unknown_name, key.column);
+            if (key.code == 0) return fail(MacroTextError::zero_key, key.column);
+            if (count == macro_body_keys) return fail(MacroTextError::too_many_keys, key.column);
+            table.bodies[slot].keys[count++] = KeyCode(key.code);
+        }
+    }
+    return {};
+}
+
+// The table a listing stands for: the macros in use, each body up to its
+// first zero word, and the reserved bytes; everything else as new.
+MacroTable normalized(const MacroTable& t) {
+    MacroTable n;
+    std::memset(&n, 0, sizeof n);
+    n.head = fresh_macro_table_head();
+    std::memcpy(n.head.reserved, t.head.reserved, sizeof n.head.reserved);
+    n.head.count = t.in_use();
+    for (unsigned s = 0; s < t.in_use(); ++s) {
+        n.head.triggers[s] = t.head.triggers[s];
+        for (unsigned k = 0; k < t.bodies[s].length(); ++k) n.bodies[s].keys[k] = t.bodies[s].keys[k];
+    }
+    return n;
+}
+
+bool same(const MacroTable& a, const MacroTable& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Lists `table` and makes the listing again; gives whether that worked.
+bool remake(const MacroTable& table, MacroTable& made, std::string& listing) {
+    auto text = std::make_unique<char[]>(macro_listing_max_bytes);
+    const uint16_t length = list_macros(table, text.get());
+    check(length <= macro_listing_max_bytes, "the listing fits its room");
+    listing.assign(text.get(), length);
+    return make_macros(reinterpret_cast<const uint8_t*>(text.get()), length, made).ok();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0 || size > macro_text_max_bytes) return 0;
+    auto table = std::make_unique<MacroTable>();
+    auto made = std::make_unique<MacroTable>();
+
+    if (data[0] == 0xFF) {
+        // Any image at all, as a file may hold it: it lists and is made again
+        // into the table it stands for, unless a trigger is there twice.
+        std::memset(table.get(), 0, sizeof(MacroTable));
+        std::memcpy(table.get(), data + 1, std::min(size - 1, sizeof(MacroTable)));
+        bool unique = true;
+        for (unsigned a = 0; a < table->in_use(); ++a)
+            for (unsigned b = a + 1; b < table->in_use(); ++b)
+                unique &= table->head.triggers[a] != table->head.triggers[b];
+        std::string listing;
+        check(remake(*table, *made, listing) == unique, "a listing is made again unless a trigger repeats");
+        if (unique) check(same(*made, normalized(*table)), "listing and making again keeps the table");
+        return 0;
+    }
+
+    // The converter reads exactly the text and nothing behind it.
+    auto text = std::make_unique<uint8_t[]>(size);
+    std::memcpy(text.get(), data, size);
+    const MacroTextResult r = make_macros(text.get(), static_cast<uint16_t>(size), *table);
+    auto expected = std::make_unique<MacroTable>();
+    const Outcome e = reference(text.get(), size, *expected);
+    check(r.error == e.error, "the error");
+    if (!r.ok()) {
+        check(r.line == e.line && r.column == e.column, "where the error is");
+        auto message = std::make_unique<char[]>(macro_text_message_bytes);
+        macro_text_message(r, message.get());
+        check(std::strlen(message.get()) < macro_text_message_bytes, "the message fits");
+        return 0;
+    }
+    check(same(*table, *expected), "the table made");
+    // What was made lists, and the listing makes it again and lists alike.
+    std::string listing, again;
+    check(remake(*table, *made, listing), "the listing of a table made is made again");
+    check(same(*made, *table), "the same table");
+    auto third = std::make_unique<MacroTable>();
+    check(remake(*made, *third, again) && listing == again, "the same listing");
+    return 0;
+}
