@@ -6,7 +6,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from dosbox_run import run_batch, errorlevel_lines, exit_code  # noqa: E402
+from dos_batch import run_batch, errorlevel_lines, exit_code  # noqa: E402
 
 DOS_DIR = os.environ["DOS_OUTPUT_DIR"]
 PROGRAMS = [os.path.join(DOS_DIR, name) for name in

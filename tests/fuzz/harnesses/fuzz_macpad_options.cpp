@@ -107,6 +107,14 @@ Expected reference(const std::string& line, bool resident) {
             }
             break;
         }
+        case 'U':
+            if (!resident) return fail(option_message::remove_not_resident);
+            e.end = LineEnd::removal;
+            return e;
+        case '/':
+            if (line.size() <= i || line[i] != '?') return fail(option_message::unknown);
+            e.end = LineEnd::help;
+            return e;
         default:
             return fail(option_message::unknown);
         }
