@@ -48,6 +48,7 @@ SECTIONS
     .image 0 : AT(header_bytes)
     {
         KEEP(*(.head))
+        resident_header_end = .;
         */resident/*(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.* COMMON)
         . = ALIGN(4);
         KEEP(*(.resident.stack))

@@ -40,6 +40,7 @@ SECTIONS
     .image 0 : AT(header_bytes)
     {
         KEEP(*(.head))
+        resident_header_end = .;
         KEEP(*(SORT(.resident.*)))
         */pileup_objects.dir/resident/*(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.* COMMON)
         resident_end = .;

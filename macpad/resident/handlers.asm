@@ -8,11 +8,9 @@
         global previous_int11, previous_int16, read_previous
         extern serve_key_read, resident_stack_top
 
-MACPAD_SIGNATURE equ 0x5A28
-SERVICE_CALL     equ 0xFFFD
-PRESENCE_ANSWER  equ 4          ; CX:BX = the version word of the header
+%include "nasm_constants.inc"
 
-; INT 11h: answers MACPAD's presence call (CX = our segment, BX = 4; every
+; INT 11h: answers MACPAD's presence call (CX:BX = our version word; every
 ; other register and the flags as the caller had them), passes every other
 ; call on with every register and flag as it came. Interrupts are on while
 ; it tests, off for the jump.
