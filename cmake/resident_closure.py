@@ -45,7 +45,8 @@ def symbols(data, table, strings):
     return out
 
 
-def faults(path, limit_name):
+def references(path, limit_name):
+    """(place, name, address, limit) of every reference from the resident part."""
     data = open(path, "rb").read()
     if data[:4] != b"\x7fELF" or data[4] != 1:
         raise SystemExit(f"{path}: not a 32-bit ELF file")
@@ -69,20 +70,21 @@ def faults(path, limit_name):
                 continue
             kind = info & 0xFF
             if kind not in RELOCATIONS:
-                found.append(f"{place:#06x}: relocation type {kind} not understood")
-                continue
+                raise SystemExit(f"{path}: {place:#06x}: relocation type {kind} not understood")
             name, value, symbol_type, shndx = syms[info >> 8]
             size, relative = RELOCATIONS[kind]
             if symbol_type == STT_SECTION:
                 field = data[target["offset"] + place - target["addr"]:][:size]
                 value = int.from_bytes(field, "little", signed=relative)
-                referred = (place + size + value if relative else value) & 0xFFFF
+                value = (place + size + value if relative else value) & 0xFFFF
                 name = secs[shndx]["name"]
-            else:
-                referred = value
-            if referred >= limit:
-                found.append(f"{place:#06x}: refers to {name} at {referred:#06x}, past {limit_name} ({limit:#06x})")
+            found.append((place, name, value, limit))
     return found
+
+
+def faults(path, limit_name):
+    return [f"{place:#06x}: refers to {name} at {address:#06x}, past {limit_name} ({limit:#06x})"
+            for place, name, address, limit in references(path, limit_name) if address >= limit]
 
 
 def main():

@@ -117,7 +117,7 @@ inline Ticks ticks() {
 // indicator as function 00h reports it, and DOS moves its date on only when
 // it reads the indicator itself, so this read, made by code that merely
 // waits for the clock, puts the indicator back: otherwise the day is lost.
-inline uint16_t tick_low_word() {
+[[gnu::section(".resident.text.tick_low_word")]] inline uint16_t tick_low_word() {
     uint16_t ax = 0, dx;
     asm volatile("int $0x1a\n\t"
                  "testb %%al, %%al\n\t"

@@ -10,7 +10,9 @@ void terminate_from_psp(Segment psp) {
     __builtin_unreachable();
 }
 
-void stay_resident(Segment psp, uint16_t kept_bytes, void* scratch) {
+// MACPAD runs it after a loaded macro table has been copied over its
+// start-up code: its linker script puts this section behind the table.
+[[gnu::section(".startup.settle")]] void stay_resident(Segment psp, uint16_t kept_bytes, void* scratch) {
     auto* code = static_cast<uint8_t*>(scratch);
     code[0] = 0xCD;
     code[1] = 0x27;

@@ -9,6 +9,9 @@
 #include "common/key_code.h"
 #include "platform/bios_data.h"
 
+// The tables that the code reads at run time are read by PILEUP's resident
+// part, so they lie in it; each in a section of its own, as an inline
+// variable must be.
 namespace carried_shift {
 
 // Two bits per scan code of a key without a character.
@@ -59,13 +62,13 @@ constexpr Packed pack() {
             p.bytes[scan / 4] = static_cast<uint8_t>(p.bytes[scan / 4] | run.code << (scan % 4 * 2));
     return p;
 }
-inline constexpr Packed extended_codes = pack();
+[[gnu::section(".resident.rodata.extended_codes")]] inline constexpr Packed extended_codes = pack();
 
 // The control characters that a key of their own types without Ctrl
 // (Backspace, Tab, Enter, Esc) count as Ctrl only with their letter's scan
 // code: a script's <nt> is Enter, not Ctrl-M.
-inline constexpr KeyCode ctrl_letter_twins[] = {KeyCode(0x2308), KeyCode(0x1709), KeyCode(0x320D),
-                                                KeyCode(0x1A1B)};
+[[gnu::section(".resident.rodata.ctrl_letter_twins")]] inline constexpr KeyCode ctrl_letter_twins[] = {
+    KeyCode(0x2308), KeyCode(0x1709), KeyCode(0x320D), KeyCode(0x1A1B)};
 inline constexpr KeyCode ctrl_backspace{0x0E7F};
 
 // Which shift key, if any, the key word comes only with.
@@ -88,7 +91,7 @@ constexpr Code code_of(KeyCode key) {
 // and 12h, AL) in the low byte, function 12h's Left Ctrl and Left Alt bits
 // (AH) in the high byte; Shift has no bit there.
 constexpr uint16_t shown_as(uint8_t flags, uint8_t extended = 0) { return static_cast<uint16_t>(extended << 8 | flags); }
-inline constexpr uint16_t shown[] = {
+[[gnu::section(".resident.rodata.shown")]] inline constexpr uint16_t shown[] = {
     0,
     shown_as(shift_flag::left_shift),
     shown_as(shift_flag::ctrl, extended_shift_flag::left_ctrl),

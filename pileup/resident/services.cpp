@@ -8,7 +8,7 @@
 #include "platform/interrupts.h"
 
 extern "C" {
-uint16_t scripted_shift = 0;
+[[gnu::section(".resident.data")]] uint16_t scripted_shift = 0;
 }
 
 namespace {
@@ -16,7 +16,7 @@ namespace {
 // The entry saves the caller's registers at the top of the resident stack
 // (the file-name buffer), so the routines reach them by fixed address.
 struct {
-    SavedRegisters* operator->() const {
+    [[gnu::section(".resident.text")]] SavedRegisters* operator->() const {
         return reinterpret_cast<SavedRegisters*>(key_script_name + key_script_name_bytes - sizeof(SavedRegisters));
     }
 } constexpr r;
@@ -32,7 +32,7 @@ constexpr uint8_t off_special_scan = 0xFB;
 // Interrupts are off in every caller: both words change together. While
 // Off, programs read their keys from the BIOS, so a scripted key read
 // before no longer counts as the last one read.
-void switch_buffer(bool on) {
+[[gnu::section(".resident.text")]] void switch_buffer(bool on) {
     capture_switch = on ? switch_word::capture_on : switch_word::off;
     service_switch = on ? switch_word::service_on : switch_word::off;
     scripted_shift = 0;
@@ -42,17 +42,17 @@ void switch_buffer(bool on) {
 struct CallerList {
     FarWindow memory;
     uint16_t at;
-    KeyCode word() const { return KeyCode(memory.word_at(at)); }
-    void step() { at = static_cast<uint16_t>(at + 2); }
+    [[gnu::section(".resident.text")]] KeyCode word() const { return KeyCode(memory.word_at(at)); }
+    [[gnu::section(".resident.text")]] void step() { at = static_cast<uint16_t>(at + 2); }
 };
 
-uint8_t shift_flags() { return FarWindow::fixed<bios_data_segment.value>().byte<offsetof(BiosData, shift_flags)>(); }
+[[gnu::section(".resident.text")]] uint8_t shift_flags() { return FarWindow::fixed<bios_data_segment.value>().byte<offsetof(BiosData, shift_flags)>(); }
 
 // Whether the BIOS buffer from start to end (offsets in segment 0040h, end
 // past its last slot) holds head and tail, whole words from its start in a
 // buffer of whole words: stepping word by word from head then reads only
 // the buffer's own words and comes to tail.
-[[gnu::always_inline]] inline bool brackets(uint16_t start, uint16_t end, uint16_t head, uint16_t tail) {
+[[gnu::section(".resident.text"), gnu::always_inline]] inline bool brackets(uint16_t start, uint16_t end, uint16_t head, uint16_t tail) {
     const uint16_t size = static_cast<uint16_t>(end - start);
     return end > start && static_cast<uint16_t>(head - start) < size && static_cast<uint16_t>(tail - start) < size &&
            !((head | tail | start | end) & 1);
@@ -65,7 +65,7 @@ uint8_t shift_flags() { return FarWindow::fixed<bios_data_segment.value>().byte<
 // are down. Besides the key the BIOS just stored there may be keys that
 // other software put there, and none of them may be lost while the ring has
 // room; those beyond its room go with the emptied BIOS buffer.
-extern "C" void capture_key() {
+extern "C" [[gnu::section(".resident.text")]] void capture_key() {
     FarWindow bios = FarWindow::fixed<bios_data_segment.value>();
     if ((bios.byte<offsetof(BiosData, shift_flags)>() & flush_chord_mask) == flush_chord) {
         key_ring.flush();
@@ -101,7 +101,7 @@ extern "C" void capture_key() {
 // program that peeks and then reads gets from the read the key the peek
 // showed. Function 01h answers ZF = 1 when the ring is empty, with the word
 // at head in AX either way.
-extern "C" void serve_keyboard() {
+extern "C" [[gnu::section(".resident.text")]] void serve_keyboard() {
     uint8_t function = r->ax.high_byte();
     r->clear_flags<cpu_flag::carry | cpu_flag::zero>();
     if (function == 0x02) r->ax.low = static_cast<uint8_t>(shift_flags() | scripted_shift);
@@ -133,7 +133,7 @@ extern "C" void serve_keyboard() {
 // The buffer control service, function DL, reached by the resident service
 // call (DL 1 to 5) or the short form (DL 0 too). CF = 1 for an unknown
 // function or a ring that filled up during an append.
-extern "C" void serve_control() {
+extern "C" [[gnu::section(".resident.text")]] void serve_control() {
     r->clear_flags<cpu_flag::carry>();
     switch (r->dx.low_byte()) {
         case 0:  // the short form's Off; the service call's 0 is the presence answer
