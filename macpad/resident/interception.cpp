@@ -29,7 +29,8 @@ constexpr uint8_t not_queued = 0xFF;
 // The BIOS data area; valid until the next window is opened.
 [[gnu::section(".resident.text")]] FarWindow bios_area() { return FarWindow::fixed<bios_data_segment.value>(); }
 
-[[gnu::section(".resident.text")]] bool bios_buffer_empty(const FarWindow& bios) { return bios.word<head_word>() == bios.word<tail_word>(); }
+[[gnu::section(".resident.text")]]
+bool bios_buffer_empty(const FarWindow& bios) { return bios.word<head_word>() == bios.word<tail_word>(); }
 
 // Queues the macro in PILEUP's ring, or else in the BIOS buffer; gives the
 // number of keys queued, or not_queued when a key came into the BIOS buffer.

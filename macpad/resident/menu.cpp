@@ -16,8 +16,10 @@ constexpr uint8_t status_mark_column = 58;
 // The last cell is the status mark: a blank when the menu opens, then the
 // last character typed at the exists question.
 [[gnu::section(".resident.data")]] char first_prompt[] = "MACPAD: Type macro key, ending with ^@, or hot key itself. ";
-[[gnu::section(".resident.rodata")]] constexpr char exists_prompt[] = "This exists.  Type O to overwrite, K keeps it, D deletes.";
-[[gnu::section(".resident.rodata")]] constexpr char full_prompt[] = "128 defined.  Retype existing macro to delete or ^@ abort";
+[[gnu::section(".resident.rodata")]]
+constexpr char exists_prompt[] = "This exists.  Type O to overwrite, K keeps it, D deletes.";
+[[gnu::section(".resident.rodata")]]
+constexpr char full_prompt[] = "128 defined.  Retype existing macro to delete or ^@ abort";
 static_assert(sizeof first_prompt == status_mark_column + 2);
 static_assert(sizeof exists_prompt == 58 && sizeof full_prompt == 58);
 

@@ -46,13 +46,15 @@ struct CallerList {
     [[gnu::section(".resident.text")]] void step() { at = static_cast<uint16_t>(at + 2); }
 };
 
-[[gnu::section(".resident.text")]] uint8_t shift_flags() { return FarWindow::fixed<bios_data_segment.value>().byte<offsetof(BiosData, shift_flags)>(); }
+[[gnu::section(".resident.text")]]
+uint8_t shift_flags() { return FarWindow::fixed<bios_data_segment.value>().byte<offsetof(BiosData, shift_flags)>(); }
 
 // Whether the BIOS buffer from start to end (offsets in segment 0040h, end
 // past its last slot) holds head and tail, whole words from its start in a
 // buffer of whole words: stepping word by word from head then reads only
 // the buffer's own words and comes to tail.
-[[gnu::section(".resident.text"), gnu::always_inline]] inline bool brackets(uint16_t start, uint16_t end, uint16_t head, uint16_t tail) {
+[[gnu::section(".resident.text"), gnu::always_inline]]
+inline bool brackets(uint16_t start, uint16_t end, uint16_t head, uint16_t tail) {
     const uint16_t size = static_cast<uint16_t>(end - start);
     return end > start && static_cast<uint16_t>(head - start) < size && static_cast<uint16_t>(tail - start) < size &&
            !((head | tail | start | end) & 1);
