@@ -46,7 +46,7 @@ SECTIONS
     .image 0 : AT(header_bytes)
     {
         KEEP(*(.head))
-        resident_header_end = .;
+        resident_header_end = .;    /* the resident check (cmake/resident_closure.py) starts here */
         KEEP(*(SORT(.resident.[0-9])))
         *(.resident.text .resident.text.* .resident.rodata .resident.rodata.* .resident.data .resident.bss)
         resident_end = .;

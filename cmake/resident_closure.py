@@ -7,7 +7,8 @@ The program is linked with its relocations kept (ld -q). Every relocation
 between the end of the resident header (resident_header_end) and the symbol
 LIMIT lies in the resident part; what it refers to must lie in front of
 LIMIT as well. The header itself is exempt: its jump to the start-up code
-runs before the program goes resident.
+runs before the program goes resident. A section named resident that the
+linker script does not place (a misspelt name) fails too.
 
 A relocation against a named symbol refers to that symbol (MACPAD reaches
 the table's bodies as macro_table plus an offset). One against a section
@@ -82,9 +83,16 @@ def references(path, limit_name):
     return found
 
 
+def strays(path):
+    """Sections named resident that no rule of the linker script placed (a
+    misspelt name): ld would put them where it likes."""
+    return [s["name"] for s in sections(open(path, "rb").read()) if s["name"].startswith(".resident")]
+
+
 def faults(path, limit_name):
-    return [f"{place:#06x}: refers to {name} at {address:#06x}, past {limit_name} ({limit:#06x})"
-            for place, name, address, limit in references(path, limit_name) if address >= limit]
+    return [f"section {name} named resident, but the linker script places no such section" for name in strays(path)] + [
+        f"{place:#06x}: refers to {name} at {address:#06x}, past {limit_name} ({limit:#06x})"
+        for place, name, address, limit in references(path, limit_name) if address >= limit]
 
 
 def main():

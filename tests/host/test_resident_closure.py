@@ -41,17 +41,21 @@ CLEAN = {
 }
 PLANTED = {
     "a call into the start-up part":
-        (RESIDENT + " int resident_routine(int x) { return startup_routine(x); }", "_Z15startup_routinei"),
+        (RESIDENT + " int resident_routine(int x) { return startup_routine(x); }",
+         "refers to _Z15startup_routinei at"),
     "start-up data":
-        (RESIDENT + " int resident_routine(int x) { return startup_text[x]; }", ".image"),
+        (RESIDENT + " int resident_routine(int x) { return startup_text[x]; }", "refers to .image at"),
     "a string literal the compiler puts in .rodata":
-        (RESIDENT + ' int resident_routine(int x) { return "literal"[x]; }', ".image"),
+        (RESIDENT + ' int resident_routine(int x) { return "literal"[x]; }', "refers to .image at"),
     "an inline function from a header, out of line":
         ("[[gnu::noipa]] inline int twice(int x) { return 2 * x; }\n"
-         + RESIDENT + " int resident_routine(int x) { return twice(x); }", "_Z5twicei"),
+         + RESIDENT + " int resident_routine(int x) { return twice(x); }", "refers to _Z5twicei at"),
+    "a resident section the linker script does not know":
+        ('[[gnu::section(".resident.code"), gnu::noipa]] int resident_routine(int x) { return x; }',
+         "section .resident.code named resident"),
     "resident data pointing at start-up data":
         ('[[gnu::section(".resident.data")]] const char* text = startup_text;\n'
-         + RESIDENT + " int resident_routine(int x) { return text[x]; }", ".image"),
+         + RESIDENT + " int resident_routine(int x) { return text[x]; }", "refers to .image at"),
 }
 
 
@@ -84,16 +88,16 @@ class Fixtures(unittest.TestCase):
                 self.assertEqual(resident_closure.faults(linked(source, folder), "resident_end"), [])
 
     def test_planted_references_fail(self):
-        for case, (source, named) in PLANTED.items():
+        for case, (source, said) in PLANTED.items():
             with self.subTest(case), tempfile.TemporaryDirectory() as folder:
                 elf = linked(source, folder)
                 found = resident_closure.faults(elf, "resident_end")
                 self.assertEqual(len(found), 1, found)
-                self.assertIn(f"refers to {named} at", found[0])
+                self.assertIn(said, found[0])
                 checked = subprocess.run([sys.executable, os.path.join(SOURCE_DIR, "cmake", "resident_closure.py"),
                                           elf, "resident_end"], capture_output=True, text=True)
                 self.assertEqual(checked.returncode, 1)
-                self.assertIn(named, checked.stderr)
+                self.assertIn(said, checked.stderr)
 
 
 if __name__ == "__main__":
