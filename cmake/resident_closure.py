@@ -77,7 +77,8 @@ def references(path, limit_name):
             if symbol_type == STT_SECTION:
                 field = data[target["offset"] + place - target["addr"]:][:size]
                 value = int.from_bytes(field, "little", signed=relative)
-                value = (place + size + value if relative else value) & 0xFFFF
+                if relative:  # IP wraps within the segment
+                    value = (place + size + value) & 0xFFFF
                 name = secs[shndx]["name"]
             found.append((place, name, value, limit))
     return found
