@@ -37,14 +37,42 @@ set(DOS_COMMON_SOURCES
   ${PROJECT_SOURCE_DIR}/platform/program.cpp
   ${PROJECT_SOURCE_DIR}/platform/resident/runtime.cpp)
 
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
 # add_dos_program(<name> OUTPUT <FILE.EXE> SOURCES <.cpp and .asm files>
-#                 [LINKER_SCRIPT <script>])
+#                 [LINKER_SCRIPT <script>] [RESIDENT_LIMIT <symbol>]
+#                 [ASM_CONSTANTS <.cpp file>])
 # Makes the target <name>_exe, which writes <FILE.EXE> and <FILE>.MAP into
 # DOS_OUTPUT_DIR.
+#
+# RESIDENT_LIMIT: the end of what stays in memory. The link fails when the
+# resident part refers to anything at or past it (resident_closure.py).
+#
+# ASM_CONSTANTS: a C++ file whose asm statements put "%define" lines into a
+# section .nasm_constants. It is compiled as the program is, and that
+# section becomes nasm_constants.inc, which every .asm file of the program
+# can include: the numbers the assembly shares with C++ are written once, in
+# C++, and a change there reaches the assembly or fails the build.
 function(add_dos_program name)
-  cmake_parse_arguments(P "" "OUTPUT;LINKER_SCRIPT" "SOURCES" ${ARGN})
+  cmake_parse_arguments(P "" "OUTPUT;LINKER_SCRIPT;RESIDENT_LIMIT;ASM_CONSTANTS" "SOURCES" ${ARGN})
   if(NOT P_LINKER_SCRIPT)
     set(P_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/dos.ld)
+  endif()
+  set(asm_include_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_asm)
+  set(asm_constants)
+  if(P_ASM_CONSTANTS)
+    get_filename_component(constants_source ${P_ASM_CONSTANTS} ABSOLUTE)
+    set(asm_constants ${asm_include_dir}/nasm_constants.inc)
+    set(constants_object ${asm_include_dir}/nasm_constants.o)
+    add_custom_command(OUTPUT ${asm_constants}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${asm_include_dir}
+      COMMAND ${CMAKE_CXX_COMPILER} ${DOS_CXX_FLAGS} -I${PROJECT_SOURCE_DIR} -MD -MF ${constants_object}.d -MT ${asm_constants}
+              -c -o ${constants_object} ${constants_source}
+      COMMAND ${DOS_OBJCOPY} -O binary -j .nasm_constants ${constants_object} ${asm_constants}
+      DEPENDS ${constants_source}
+      DEPFILE ${constants_object}.d
+      COMMAND_EXPAND_LISTS
+      COMMENT "nasm constants of ${P_OUTPUT}")
   endif()
   set(cpp_sources)
   set(asm_objects)
@@ -56,8 +84,8 @@ function(add_dos_program name)
       get_filename_component(object_dir ${object} DIRECTORY)
       add_custom_command(OUTPUT ${object}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${object_dir}
-        COMMAND ${NASM} ${NASM_WARNING_FLAGS} -f elf32 -I${PROJECT_SOURCE_DIR}/ -o ${object} ${abs}
-        DEPENDS ${abs}
+        COMMAND ${NASM} ${NASM_WARNING_FLAGS} -f elf32 -I${PROJECT_SOURCE_DIR}/ -I${asm_include_dir}/ -o ${object} ${abs}
+        DEPENDS ${abs} ${asm_constants}
         IMPLICIT_DEPENDS C ${abs}
         COMMENT "nasm ${rel}")
       list(APPEND asm_objects ${object})
@@ -75,14 +103,22 @@ function(add_dos_program name)
   get_filename_component(stem ${P_OUTPUT} NAME_WE)
   set(exe ${DOS_OUTPUT_DIR}/${P_OUTPUT})
   set(map ${DOS_OUTPUT_DIR}/${stem}.MAP)
+  set(elf ${CMAKE_CURRENT_BINARY_DIR}/${stem}.elf)
+  set(closure_check)
+  if(P_RESIDENT_LIMIT)
+    set(closure_check COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/resident_closure.py ${elf} ${P_RESIDENT_LIMIT})
+  endif()
   add_custom_command(OUTPUT ${exe} ${map}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${DOS_OUTPUT_DIR}
     # ld collects garbage sections only when it writes ELF: link to ELF,
-    # then take the loadable bytes (MZ header and image) out of it.
+    # then take the loadable bytes (MZ header and image) out of it. The ELF
+    # keeps its relocations (-q) for the check of the resident part, which
+    # comes before the executable is written.
     COMMAND ${DOS_LD} -m elf_i386 -nostdlib -L ${PROJECT_SOURCE_DIR}/cmake --gc-sections --no-warn-rwx-segments -z noexecstack -T ${P_LINKER_SCRIPT}
-            ${DOS_LD_WARNING_FLAGS} --oformat elf32-i386 -Map=${map} -o ${CMAKE_CURRENT_BINARY_DIR}/${stem}.elf ${asm_objects} $<TARGET_OBJECTS:${name}_objects>
-    COMMAND ${DOS_OBJCOPY} -O binary ${CMAKE_CURRENT_BINARY_DIR}/${stem}.elf ${exe}
-    DEPENDS ${asm_objects} $<TARGET_OBJECTS:${name}_objects> ${P_LINKER_SCRIPT} ${PROJECT_SOURCE_DIR}/cmake/mz_header.ld
+            ${DOS_LD_WARNING_FLAGS} -q --oformat elf32-i386 -Map=${map} -o ${elf} ${asm_objects} $<TARGET_OBJECTS:${name}_objects>
+    ${closure_check}
+    COMMAND ${DOS_OBJCOPY} -O binary ${elf} ${exe}
+    DEPENDS ${asm_objects} $<TARGET_OBJECTS:${name}_objects> ${P_LINKER_SCRIPT} ${PROJECT_SOURCE_DIR}/cmake/mz_header.ld ${PROJECT_SOURCE_DIR}/cmake/resident_closure.py
     COMMAND_EXPAND_LISTS
     COMMENT "ld ${P_OUTPUT}")
   add_custom_target(${name}_exe ALL DEPENDS ${exe})

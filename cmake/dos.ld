@@ -3,10 +3,13 @@
    stack in the same segment, behind the image.
 
    The image is ordered so that the part that stays resident comes first:
-   the resident header, then everything compiled from a resident/ folder,
-   then the start-up part, which DOS gets back when the program goes
-   resident. A program whose resident part needs a finer order names its
-   pieces in input sections .resident.0 to .resident.9.
+   the resident header, then the resident part, then the start-up part,
+   which DOS gets back when the program goes resident. Resident code and
+   data are named so where they are defined: sections .resident.text,
+   .resident.rodata, .resident.data and .resident.bss (the section
+   attribute in C++); whatever else the compiler emits is start-up. A
+   program whose resident part needs a finer order names its pieces in
+   input sections .resident.0 to .resident.9.
 
    DOS enters the program at its start-up entry. A resident program begins
    with its header, whose first instruction jumps there; a transient one
@@ -25,11 +28,13 @@ SECTIONS
     .image 0 : AT(header_bytes)
     {
         KEEP(*(.head))
-        KEEP(*(SORT(.resident.*)))
-        */resident/*(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.* COMMON)
+        resident_header_end = .;    /* the resident check (cmake/resident_closure.py) starts here */
+        KEEP(*(SORT(.resident.[0-9])))
+        *(.resident.text .resident.text.* .resident.rodata .resident.rodata.* .resident.data .resident.bss)
         resident_end = .;
         KEEP(*(.startup.entry))
         *(.text .text.* .rodata .rodata.* .data .data.*)
+        *(.startup.settle)
         *(.startup.tail)
         image_end = .;
     }

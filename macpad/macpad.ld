@@ -4,14 +4,16 @@
    so it costs no resident memory:
 
      .head                 resident header (jump to the start-up code)
-     resident code/data    everything from a resident/ folder and the
-                           resident stack (which holds the banner until then)
+     resident code/data    what the code names resident (sections
+                           .resident.text, .resident.rodata, .resident.data,
+                           .resident.bss) and the resident stack (which holds
+                           the banner until then)
      macro_table           320 bytes: signature, count, reserved, triggers
-     bodies' area          3,840 bytes: every other object (start-up code,
+     bodies' area          3,840 bytes: everything else (start-up code,
                            messages, help text); what does not fit runs on
                            behind the table and is given back to DOS
      resident_end          = macro_table + 4,160: DOS keeps up to here
-     settle, DOS calls     the last steps of going resident: they copy a
+     .startup.settle       the last steps of going resident: they copy a
                            loaded table over the start-up code, so they lie
                            behind the table
      .bss, stack           start-up data (the load area among it), stack */
@@ -30,7 +32,8 @@ SECTIONS
     .image 0 : AT(header_bytes)
     {
         KEEP(*(.head))
-        */resident/*(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.* COMMON)
+        resident_header_end = .;    /* the resident check (cmake/resident_closure.py) starts here */
+        *(.resident.text .resident.text.* .resident.rodata .resident.rodata.* .resident.data .resident.bss)
         . = ALIGN(4);
         KEEP(*(.resident.stack))
         resident_stack_top = .;
@@ -42,8 +45,7 @@ SECTIONS
         ASSERT(. == macro_table + TABLE_HEAD_BYTES, "the table's head is 320 bytes");
         macro_bodies = .;
         KEEP(*(.startup.entry))
-        *(EXCLUDE_FILE(*/platform/dos.cpp.o) .text EXCLUDE_FILE(*/platform/dos.cpp.o) .text.*
-          .rodata .rodata.* .data .data.*)
+        *(.text .text.* .rodata .rodata.* .data .data.*)
         *(.startup.tail)
         startup_end = .;
         . = MAX(., macro_table + TABLE_BYTES);
@@ -51,7 +53,6 @@ SECTIONS
            area: the last steps of going resident, dos::stay_resident among
            them. DOS gets it back with the rest. */
         *(.startup.settle)
-        */platform/dos.cpp.o(.text .text.*)
         image_end = .;
     }
     resident_end = macro_table + TABLE_BYTES;

@@ -3,13 +3,13 @@
    stack in the same segment, behind the image.
 
    The image is ordered so that the part that stays resident comes first:
-   the resident header, then everything compiled from pileup/resident/,
-   then the start-up part, which DOS gets back when the program goes
-   resident. PILEUP's resident part is ordered by its input sections
-   .resident.1 to .resident.5 (file-name buffer, key ring, vectors and the
-   scripted shift word, hooks, the walk of the carried-shift tables), then
-   its C++ routines; the common library routines stay out of it, since the
-   resident code calls none of them. */
+   the resident header, then the resident part, then the start-up part,
+   which DOS gets back when the program goes resident. PILEUP's resident
+   part is ordered by its input sections .resident.1 to .resident.5
+   (file-name buffer, key ring, vectors and the scripted shift word, hooks,
+   the walk of the carried-shift tables), then what its C++ names resident
+   by the section attribute (.resident.text, .resident.rodata,
+   .resident.data); whatever else the compiler emits is start-up. */
 
 OUTPUT_FORMAT(binary)
 ENTRY(resident_header)
@@ -23,11 +23,13 @@ SECTIONS
     .image 0 : AT(header_bytes)
     {
         KEEP(*(.head))
-        KEEP(*(SORT(.resident.*)))
-        */pileup_objects.dir/resident/*(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.* COMMON)
+        resident_header_end = .;    /* the resident check (cmake/resident_closure.py) starts here */
+        KEEP(*(SORT(.resident.[0-9])))
+        *(.resident.text .resident.text.* .resident.rodata .resident.rodata.* .resident.data .resident.bss)
         resident_end = .;
         KEEP(*(.startup.entry))
         *(.text .text.* .rodata .rodata.* .data .data.*)
+        *(.startup.settle)
         *(.startup.tail)
         image_end = .;
     }

@@ -89,11 +89,14 @@ inline KeyCode read(uint8_t function) {
 }  // namespace keyboard
 
 namespace resident_service {
-// The resident service call on INT 11h. CX comes back 0 when nobody answered.
+// AX of the resident service call on INT 11h (CX = 0, BX = the signature,
+// DL = the function).
+inline constexpr uint16_t call_word = 0xFFFD;
+// The resident service call. CX comes back 0 when nobody answered.
 inline uint16_t presence(uint16_t signature, uint8_t function) {
     uint16_t cx = 0;
     uint16_t bx = signature;
-    asm volatile("int $0x11" : "+c"(cx), "+b"(bx) : "a"(uint16_t(0xFFFD)), "d"(uint16_t(function)) : "cc", "memory");
+    asm volatile("int $0x11" : "+c"(cx), "+b"(bx) : "a"(call_word), "d"(uint16_t(function)) : "cc", "memory");
     return cx;
 }
 }  // namespace resident_service
@@ -114,7 +117,7 @@ inline Ticks ticks() {
 // indicator as function 00h reports it, and DOS moves its date on only when
 // it reads the indicator itself, so this read, made by code that merely
 // waits for the clock, puts the indicator back: otherwise the day is lost.
-inline uint16_t tick_low_word() {
+[[gnu::section(".resident.text.tick_low_word")]] inline uint16_t tick_low_word() {
     uint16_t ax = 0, dx;
     asm volatile("int $0x1a\n\t"
                  "testb %%al, %%al\n\t"

@@ -1,9 +1,10 @@
 // The client side of PILEUP's buffer control service on INT 11h: the status
-// and append functions of the resident service call (AX = 0xFFFD, CX = 0,
+// and append functions of the resident service call (AX = call_word, CX = 0,
 // BX = the signature, DL = the function).
 #pragma once
 #include <stdint.h>
 #include "common/key_code.h"
+#include "platform/bios.h"
 
 namespace resident_service {
 
@@ -13,9 +14,9 @@ inline constexpr uint16_t buffer_taking_keys = 0x90FA;
 template <uint16_t Signature>
 inline uint16_t buffer_status() {
     uint16_t ax;
-    asm volatile("movw $0xFFFD, %%ax\n\tmovw $%c1, %%bx\n\txorw %%cx, %%cx\n\tmovb $3, %%dl\n\tint $0x11"
+    asm volatile("movw %[call], %%ax\n\tmovw %[signature], %%bx\n\txorw %%cx, %%cx\n\tmovb $3, %%dl\n\tint $0x11"
                  : "=a"(ax)
-                 : "i"(Signature)
+                 : [call] "i"(call_word), [signature] "i"(Signature)
                  : "ebx", "ecx", "edx", "esi", "edi", "cc", "memory");
     return ax;
 }
@@ -26,9 +27,9 @@ template <uint16_t Signature>
 inline uint8_t append_keys(const uint16_t* list) {
     uint16_t dx;
     uint32_t si = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(list));
-    asm volatile("movw $0xFFFD, %%ax\n\tmovw $%c2, %%bx\n\txorw %%cx, %%cx\n\tmovb $4, %%dl\n\tint $0x11"
+    asm volatile("movw %[call], %%ax\n\tmovw %[signature], %%bx\n\txorw %%cx, %%cx\n\tmovb $4, %%dl\n\tint $0x11"
                  : "=d"(dx), "+S"(si)
-                 : "i"(Signature)
+                 : [call] "i"(call_word), [signature] "i"(Signature)
                  : "eax", "ebx", "ecx", "edi", "cc", "memory");
     return static_cast<uint8_t>(dx);
 }

@@ -3,16 +3,14 @@
 ; that pass calls on. The interception itself is serve_key_read (C++).
         bits 16
         cpu 386
-        section .text.handlers progbits alloc exec
+        section .resident.text progbits alloc exec
         global macpad_int11_entry, macpad_int16_entry
         global previous_int11, previous_int16, read_previous
         extern serve_key_read, resident_stack_top
 
-MACPAD_SIGNATURE equ 0x5A28
-SERVICE_CALL     equ 0xFFFD
-PRESENCE_ANSWER  equ 4          ; CX:BX = the version word of the header
+%include "nasm_constants.inc"
 
-; INT 11h: answers MACPAD's presence call (CX = our segment, BX = 4; every
+; INT 11h: answers MACPAD's presence call (CX:BX = our version word; every
 ; other register and the flags as the caller had them), passes every other
 ; call on with every register and flag as it came. Interrupts are on while
 ; it tests, off for the jump.
@@ -122,11 +120,11 @@ read_previous:
         xchg esp, [cs:free_top] ; the resident stack is at work again
         o32 ret
 
-        section .data.handlers progbits alloc write
+        section .resident.data progbits alloc write
         align 2
 free_top:       dd resident_stack_top   ; 0 while the resident stack is at work
 
-        section .bss.handlers nobits alloc write
+        section .resident.bss nobits alloc write
         align 4
 previous_int11: resd 1
 previous_int16: resd 1

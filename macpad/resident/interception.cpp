@@ -11,13 +11,13 @@
 #include "platform/buffer_service.h"
 #include "platform/far_window.h"
 
-KeyCode* learn_position;
-uint8_t learn_room;
-uint8_t served_function;
+[[gnu::section(".resident.data")]] KeyCode* learn_position;
+[[gnu::section(".resident.data")]] uint8_t learn_room;
+[[gnu::section(".resident.data")]] uint8_t served_function;
 
 namespace {
 
-uint8_t pass_through;
+[[gnu::section(".resident.data")]] uint8_t pass_through;
 
 constexpr uint16_t head_word = offsetof(BiosData, buffer_head);
 constexpr uint16_t tail_word = offsetof(BiosData, buffer_tail);
@@ -27,15 +27,16 @@ constexpr uint16_t first_buffer_slot = offsetof(BiosData, buffer_slots);
 constexpr uint8_t not_queued = 0xFF;
 
 // The BIOS data area; valid until the next window is opened.
-FarWindow bios_area() { return FarWindow::fixed<bios_data_segment.value>(); }
+[[gnu::section(".resident.text")]] FarWindow bios_area() { return FarWindow::fixed<bios_data_segment.value>(); }
 
+[[gnu::section(".resident.text")]]
 bool bios_buffer_empty(const FarWindow& bios) { return bios.word<head_word>() == bios.word<tail_word>(); }
 
 // Queues the macro in PILEUP's ring, or else in the BIOS buffer; gives the
 // number of keys queued, or not_queued when a key came into the BIOS buffer.
 // Not inlined: its list would lie in the frame of every read that waits,
 // below which a read from inside an interrupt nests.
-[[gnu::noinline]] uint8_t hand_off(const MacroBody& body) {
+[[gnu::section(".resident.text"), gnu::noinline]] uint8_t hand_off(const MacroBody& body) {
     // The body with a zero word behind it: its keys end at the first zero
     // word. The table itself is never touched.
     uint16_t list[macro_body_keys + 1];
@@ -60,7 +61,7 @@ bool bios_buffer_empty(const FarWindow& bios) { return bios.word<head_word>() ==
 
 }  // namespace
 
-extern "C" uint16_t serve_key_read(uint32_t caller_eax) {
+extern "C" [[gnu::section(".resident.text")]] uint16_t serve_key_read(uint32_t caller_eax) {
     for (;;) {
         const KeyCode key{read_previous(caller_eax)};
         if (pass_through) {

@@ -10,13 +10,15 @@
 
 namespace {
 
-video::Cursor saved_cursor;
+[[gnu::section(".resident.data")]] video::Cursor saved_cursor;
 
 constexpr uint8_t status_mark_column = 58;
 // The last cell is the status mark: a blank when the menu opens, then the
 // last character typed at the exists question.
-char first_prompt[] = "MACPAD: Type macro key, ending with ^@, or hot key itself. ";
+[[gnu::section(".resident.data")]] char first_prompt[] = "MACPAD: Type macro key, ending with ^@, or hot key itself. ";
+[[gnu::section(".resident.rodata")]]
 constexpr char exists_prompt[] = "This exists.  Type O to overwrite, K keeps it, D deletes.";
+[[gnu::section(".resident.rodata")]]
 constexpr char full_prompt[] = "128 defined.  Retype existing macro to delete or ^@ abort";
 static_assert(sizeof first_prompt == status_mark_column + 2);
 static_assert(sizeof exists_prompt == 58 && sizeof full_prompt == 58);
@@ -26,10 +28,10 @@ static_assert(sizeof exists_prompt == 58 && sizeof full_prompt == 58);
 constexpr uint8_t monochrome_mode = 7;
 constexpr uint16_t monochrome_cursor = 0x0C0D;
 
-void show(const char* prompt) { write_text(prompt, 0, 0); }
+[[gnu::section(".resident.text")]] void show(const char* prompt) { write_text(prompt, 0, 0); }
 
 // Saves the menu row's 80 cells, or puts them back.
-void sweep_row(bool restore) {
+[[gnu::section(".resident.text")]] void sweep_row(bool restore) {
     for (unsigned column = 0; column < menu_columns; ++column) {
         place_cursor_in_menu(0, static_cast<uint8_t>(column));
         if (restore) {
@@ -40,7 +42,7 @@ void sweep_row(bool restore) {
     }
 }
 
-void start_learning(uint8_t slot) {
+[[gnu::section(".resident.text")]] void start_learning(uint8_t slot) {
     MacroBody& body = macro_table.bodies[slot];
     body.clear();
     learn_position = body.keys;
@@ -50,7 +52,8 @@ void start_learning(uint8_t slot) {
 
 // Until ^@ (no_slot) or a trigger to learn (its slot). Every key read goes
 // through the whole INT 16h chain, so the lock and running macros apply to
-// it as to any.
+// it as to any. Inlined into run_menu, its one caller, and so resident with
+// it; with a section of its own GCC inlines it otherwise, in 11 bytes more.
 uint8_t choose() {
     for (;;) {
         show(macro_table.is_full() ? full_prompt : first_prompt);
@@ -80,7 +83,7 @@ uint8_t choose() {
 }  // namespace
 
 // Entered and left with interrupts off; while it is open they are on.
-void run_menu() {
+[[gnu::section(".resident.text")]] void run_menu() {
     uint8_t& state = resident_state();
     state = static_cast<uint8_t>((state | state_bit::menu_open) & ~state_bit::learning);
     interrupts::enable();

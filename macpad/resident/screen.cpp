@@ -7,14 +7,14 @@
 #include "platform/interrupts.h"
 #include "platform/speaker.h"
 
-uint8_t menu_row = 0;
-uint8_t noted_page = 0;
+[[gnu::section(".resident.data")]] uint8_t menu_row = 0;
+[[gnu::section(".resident.data")]] uint8_t noted_page = 0;
 
-void place_cursor_in_menu(uint8_t row, uint8_t column) {
+[[gnu::section(".resident.text")]] void place_cursor_in_menu(uint8_t row, uint8_t column) {
     video::set_cursor(noted_page, {static_cast<uint8_t>(menu_row + row), column});
 }
 
-void write_text(const char* text, uint8_t row, uint8_t column) {
+[[gnu::section(".resident.text")]] void write_text(const char* text, uint8_t row, uint8_t column) {
     place_cursor_in_menu(row, column);
     for (; *text; ++text) {
         if (*text == prompt_line_break) {
@@ -25,7 +25,7 @@ void write_text(const char* text, uint8_t row, uint8_t column) {
     }
 }
 
-uint8_t read_character() {
+[[gnu::section(".resident.text")]] uint8_t read_character() {
     uint8_t c;
     while ((c = read_key().character()) == 0) {
     }
@@ -38,7 +38,7 @@ constexpr uint16_t beep_divisor = 0x0533;  // about 896 Hz
 }
 
 // Called with interrupts off; the wait needs the timer's.
-void beep() {
+[[gnu::section(".resident.text")]] void beep() {
     interrupts::enable();
     const uint8_t before = speaker::start_tone(beep_divisor);
     // Waiting for the count to move rather than for one value cannot hang:

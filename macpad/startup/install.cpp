@@ -17,8 +17,8 @@ extern "C" char resident_end[];
 namespace {
 
 // The last steps run from behind the table, since the copy overwrites the
-// start-up code in the bodies' area; the linker script puts dos::stay_resident
-// there too.
+// start-up code in the bodies' area; dos::stay_resident is in the same
+// section.
 [[gnu::section(".startup.settle"), gnu::noinline, noreturn]] void settle(bool load_area_filled, Segment psp) {
     if (load_area_filled) __builtin_memcpy(&macro_table, load_area, sizeof macro_table);
     const uint16_t kept = static_cast<uint16_t>(sizeof(Psp) + dos::near_offset(resident_end));

@@ -11,6 +11,9 @@
 #include "common/key_code.h"
 #include "platform/bios_data.h"
 
+// The tables that the code reads at run time are read by PILEUP's resident
+// part, so they lie in it; each in a section of its own, as an inline
+// variable must be.
 namespace carried_shift {
 
 enum Code : uint8_t { none, shift, ctrl, alt };

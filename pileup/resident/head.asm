@@ -1,5 +1,6 @@
 ; PILEUP's resident header: the first bytes of its segment.
         bits 16
+%include "nasm_constants.inc"
         section .head progbits alloc exec
         global resident_header
         extern startup_entry, key_script_name, key_ring, capture_switch, service_switch
@@ -12,7 +13,7 @@ resident_header:
         dw key_script_name      ; 10
         dw 0                    ; 12: the identification text is not kept resident
         dw startup_entry        ; 14
-        dw key_ring + 2         ; 16: ring head (the tail follows)
-        dw key_ring + 6         ; 18: first slot
+        dw key_ring + RING_HEAD  ; 16: ring head (the tail follows)
+        dw key_ring + RING_SLOTS ; 18: first slot
         dw capture_switch       ; 20
         dw service_switch       ; 22

@@ -17,10 +17,11 @@
 ; towards them.
         bits 16
         cpu 386
+%include "nasm_constants.inc"
 
         extern key_script_name, capture_key, serve_keyboard, serve_control
 
-STACK_TOP equ key_script_name + 90 ; the registers are saved right below
+STACK_TOP equ key_script_name + KEY_SCRIPT_NAME_BYTES ; the registers are saved right below
 caller_stack equ key_script_name    ; ESP, then SS, of the interrupted code
 routine equ key_script_name + 6     ; near address (dword, upper half 0) of the C++ routine
 
@@ -106,18 +107,18 @@ pass_on:
         jmp far [cs:previous_int11]
 control_entry:
         cli
-        cmp ax, 0xC0DE                  ; the short form: straight to the functions
+        cmp ax, SHORT_FORM_CALL         ; the short form: straight to the functions
         je .serve
-        cmp ax, 0xFFFD
+        cmp ax, SERVICE_CALL
         jne pass_on
         test cx, cx
         jnz pass_on
-        cmp bx, 0x5A26
+        cmp bx, PILEUP_SIGNATURE
         jne pass_on
         test dl, dl
         jnz .serve
         mov cx, cs                      ; presence answer: CX:BX = the version word
-        mov bx, 4
+        mov bx, PRESENCE_ANSWER
         iret
 .serve: mov word [cs:routine], serve_control
         call run_resident

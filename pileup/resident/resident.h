@@ -18,6 +18,10 @@ inline constexpr uint16_t service_on = 0x90FB;
 inline constexpr uint16_t off = 0xF9EB;
 }  // namespace switch_word
 
+// AX of the buffer control service's short form, which asks for no
+// signature: DL alone names the function.
+inline constexpr uint16_t short_form_call = 0xC0DE;
+
 extern "C" {
 extern char key_script_name[key_script_name_bytes];
 extern KeyRing key_ring;

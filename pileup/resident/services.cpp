@@ -11,8 +11,8 @@ extern "C" {
 // The tables that carried_shift_of (carried_shift.asm) walks.
 extern const carried_shift::Runs carried_shift_runs;
 extern const carried_shift::Twins carried_shift_twins;
-const carried_shift::Runs carried_shift_runs = carried_shift::extended_runs;
-const carried_shift::Twins carried_shift_twins = carried_shift::ctrl_twins;
+[[gnu::section(".resident.rodata")]] const carried_shift::Runs carried_shift_runs = carried_shift::extended_runs;
+[[gnu::section(".resident.rodata")]] const carried_shift::Twins carried_shift_twins = carried_shift::ctrl_twins;
 }
 static_assert(sizeof carried_shift_twins.characters == 5, "the count that carried_shift.asm scans");
 
@@ -21,7 +21,7 @@ namespace {
 // The entry saves the caller's registers at the top of the resident stack
 // (the file-name buffer), so the routines reach them by fixed address.
 struct {
-    SavedRegisters* operator->() const {
+    [[gnu::section(".resident.text")]] SavedRegisters* operator->() const {
         return reinterpret_cast<SavedRegisters*>(key_script_name + key_script_name_bytes - sizeof(SavedRegisters));
     }
 } constexpr r;
@@ -37,7 +37,7 @@ constexpr uint8_t off_special_scan = 0xFB;
 // Interrupts are off in every caller: both words change together. While
 // Off, programs read their keys from the BIOS, so a scripted key read
 // before no longer counts as the last one read.
-void switch_buffer(bool on) {
+[[gnu::section(".resident.text")]] void switch_buffer(bool on) {
     capture_switch = on ? switch_word::capture_on : switch_word::off;
     service_switch = on ? switch_word::service_on : switch_word::off;
     scripted_shift = 0;
@@ -47,14 +47,14 @@ void switch_buffer(bool on) {
 struct CallerList {
     FarWindow memory;
     uint16_t at;
-    KeyCode word() const { return KeyCode(memory.word_at(at)); }
-    void step() { at = static_cast<uint16_t>(at + 2); }
+    [[gnu::section(".resident.text")]] KeyCode word() const { return KeyCode(memory.word_at(at)); }
+    [[gnu::section(".resident.text")]] void step() { at = static_cast<uint16_t>(at + 2); }
 };
 
 // The walk keeps the key word in DX, so the read needs no register of its
 // own to hold it across the call, and starts from BX = 0, which the read
 // mostly has at hand.
-uint16_t shift_carried_by(KeyCode key) {
+[[gnu::section(".resident.text")]] uint16_t shift_carried_by(KeyCode key) {
     uint16_t shown = 0;
     asm("calll carried_shift_of" : "+b"(shown) : "d"(key.word) : "ax", "cx", "si", "di", "cc");
     return shown;
@@ -64,7 +64,8 @@ uint16_t shift_carried_by(KeyCode key) {
 // past its last slot) holds head and tail, whole words from its start in a
 // buffer of whole words: stepping word by word from head then reads only
 // the buffer's own words and comes to tail.
-[[gnu::always_inline]] inline bool brackets(uint16_t start, uint16_t end, uint16_t head, uint16_t tail) {
+[[gnu::section(".resident.text"), gnu::always_inline]]
+inline bool brackets(uint16_t start, uint16_t end, uint16_t head, uint16_t tail) {
     const uint16_t size = static_cast<uint16_t>(end - start);
     return end > start && static_cast<uint16_t>(head - start) < size && static_cast<uint16_t>(tail - start) < size &&
            !((head | tail | start | end) & 1);
@@ -77,7 +78,7 @@ uint16_t shift_carried_by(KeyCode key) {
 // are down. Besides the key the BIOS just stored there may be keys that
 // other software put there, and none of them may be lost while the ring has
 // room; those beyond its room go with the emptied BIOS buffer.
-extern "C" void capture_key() {
+extern "C" [[gnu::section(".resident.text")]] void capture_key() {
     FarWindow bios = FarWindow::fixed<bios_data_segment.value>();
     if ((bios.byte<offsetof(BiosData, shift_flags)>() & flush_chord_mask) == flush_chord) {
         key_ring.flush();
@@ -112,7 +113,7 @@ extern "C" void capture_key() {
 // program that peeks and then reads gets from the read the key the peek
 // showed. Function 01h answers ZF = 1 when the ring is empty, with the word
 // at head in AX either way.
-extern "C" void serve_keyboard() {
+extern "C" [[gnu::section(".resident.text")]] void serve_keyboard() {
     uint8_t function = r->ax.high_byte();
     r->clear_flags<cpu_flag::carry | cpu_flag::zero>();
     KeyCode key = key_ring.peek();
@@ -142,7 +143,7 @@ extern "C" void serve_keyboard() {
 // The buffer control service, function DL, reached by the resident service
 // call (DL 1 to 5) or the short form (DL 0 too). CF = 1 for an unknown
 // function or a ring that filled up during an append.
-extern "C" void serve_control() {
+extern "C" [[gnu::section(".resident.text")]] void serve_control() {
     r->clear_flags<cpu_flag::carry>();
     // In this order every branch of the compiled switch is a short jump.
     switch (r->dx.low_byte()) {

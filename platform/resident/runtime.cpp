@@ -6,13 +6,13 @@
 
 extern "C" {
 
-void* memcpy(void* to, const void* from, size_t n) {
+[[gnu::section(".resident.text.memcpy")]] void* memcpy(void* to, const void* from, size_t n) {
     void* d = to;
     asm volatile("rep movsb" : "+D"(d), "+S"(from), "+c"(n) : : "memory");
     return to;
 }
 
-void* memmove(void* to, const void* from, size_t n) {
+[[gnu::section(".resident.text.memmove")]] void* memmove(void* to, const void* from, size_t n) {
     if (to <= from) return memcpy(to, from, n);
     auto* d = static_cast<uint8_t*>(to) + n;
     auto* s = static_cast<const uint8_t*>(from) + n;
@@ -20,13 +20,13 @@ void* memmove(void* to, const void* from, size_t n) {
     return to;
 }
 
-void* memset(void* to, int value, size_t n) {
+[[gnu::section(".resident.text.memset")]] void* memset(void* to, int value, size_t n) {
     void* d = to;
     asm volatile("rep stosb" : "+D"(d), "+c"(n) : "a"(value) : "memory");
     return to;
 }
 
-int memcmp(const void* a, const void* b, size_t n) {
+[[gnu::section(".resident.text.memcmp")]] int memcmp(const void* a, const void* b, size_t n) {
     auto* x = static_cast<const uint8_t*>(a);
     auto* y = static_cast<const uint8_t*>(b);
     for (; n; --n, ++x, ++y)
