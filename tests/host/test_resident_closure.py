@@ -65,7 +65,8 @@ def linked(resident_source, folder):
         f.write(PROGRAM + resident_source + "\n")
     obj, elf = os.path.join(folder, "program.o"), os.path.join(folder, "program.elf")
     subprocess.run([CXX, *FLAGS, "-c", "-o", obj, source], check=True)
-    subprocess.run([LD, "-m", "elf_i386", "-nostdlib", "--gc-sections", "--no-warn-rwx-segments",
+    subprocess.run([LD, "-m", "elf_i386", "-nostdlib", "-L", os.path.join(SOURCE_DIR, "cmake"),
+                    "--gc-sections", "--no-warn-rwx-segments",
                     "-z", "noexecstack", "-T", os.path.join(SOURCE_DIR, "cmake", "dos.ld"),
                     "-q", "--oformat", "elf32-i386", "-o", elf, obj], check=True)
     return elf
