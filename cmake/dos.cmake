@@ -56,9 +56,10 @@ function(add_dos_program name)
       get_filename_component(object_dir ${object} DIRECTORY)
       add_custom_command(OUTPUT ${object}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${object_dir}
-        COMMAND ${NASM} ${NASM_WARNING_FLAGS} -f elf32 -I${PROJECT_SOURCE_DIR}/ -o ${object} ${abs}
+        COMMAND ${NASM} ${NASM_WARNING_FLAGS} -f elf32 -I${PROJECT_SOURCE_DIR}/ -MD ${object}.d -o ${object} ${abs}
         DEPENDS ${abs}
-        IMPLICIT_DEPENDS C ${abs}
+        # nasm names the files it %includes, so a changed include remakes them.
+        DEPFILE ${object}.d
         COMMENT "nasm ${rel}")
       list(APPEND asm_objects ${object})
     else()

@@ -58,21 +58,21 @@ bool bios_buffer_empty(const FarWindow& bios) { return bios.word<head_word>() ==
     return n;
 }
 
-}  // namespace
-
-extern "C" uint16_t serve_key_read(uint32_t caller_eax) {
+// The key for the caller's read: read from the previous handler until one
+// is the caller's to have, taking hot keys, learning and macros on the way.
+[[gnu::always_inline]] inline KeyCode key_for(const SavedRegisters& caller) {
     for (;;) {
-        const KeyCode key{read_previous(caller_eax)};
+        const KeyCode key{read_previous(caller.eax.x)};
         if (pass_through) {
             --pass_through;
-            return key.word;
+            return key;
         }
         uint8_t& state = resident_state();
         if (key == hot_key) {
-            if (state & state_bit::menu_open) return key.word;
+            if (state & state_bit::menu_open) return key;
             // Noted here, not at the call: a read from inside an interrupt
             // may have come in between with another function.
-            served_function = static_cast<uint8_t>(caller_eax >> 8);
+            served_function = caller.ah();
             run_menu();
             continue;
         }
@@ -87,17 +87,21 @@ extern "C" uint16_t serve_key_read(uint32_t caller_eax) {
             } else {
                 beep();
             }
-            return key.word;
+            return key;
         }
         const uint8_t locks = bios_area().byte<offsetof(BiosData, shift_flags)>();
-        if ((locks & shift_flag::lock_mask) != activation_lock) return key.word;
+        if ((locks & shift_flag::lock_mask) != activation_lock) return key;
         const uint8_t slot = macro_table.lookup(key);
-        if (slot == no_slot) return key.word;
+        if (slot == no_slot) return key;
         const uint8_t queued = bios_buffer_empty(bios_area()) ? hand_off(macro_table.bodies[slot]) : not_queued;
         if (queued == not_queued) {
             beep();
-            return key.word;
+            return key;
         }
         pass_through = queued;
     }
 }
+
+}  // namespace
+
+extern "C" void serve_key_read(SavedRegisters& caller) { caller.ax() = key_for(caller).word; }
