@@ -43,19 +43,13 @@ struct SavedRegisters {
         asm volatile("andb %1, %0" : "+m"(flags) : "i"(uint8_t(~Bits)));
     }
 };
-// The names of saved_registers.inc.
-namespace saved_offset {
-inline constexpr unsigned fs = 0, es = 2, ds = 4;
-inline constexpr unsigned edi = 6, esi = 10, ebp = 14, esp = 18, ebx = 22, edx = 26, ecx = 30, eax = 34;
-inline constexpr unsigned flags = 38, bytes = 40;
-}  // namespace saved_offset
-static_assert(offsetof(SavedRegisters, fs) == saved_offset::fs && offsetof(SavedRegisters, es) == saved_offset::es &&
-              offsetof(SavedRegisters, ds) == saved_offset::ds);
-static_assert(offsetof(SavedRegisters, edi) == saved_offset::edi && offsetof(SavedRegisters, esi) == saved_offset::esi &&
-              offsetof(SavedRegisters, ebp) == saved_offset::ebp && offsetof(SavedRegisters, esp) == saved_offset::esp);
-static_assert(offsetof(SavedRegisters, ebx) == saved_offset::ebx && offsetof(SavedRegisters, edx) == saved_offset::edx &&
-              offsetof(SavedRegisters, ecx) == saved_offset::ecx && offsetof(SavedRegisters, eax) == saved_offset::eax);
-static_assert(offsetof(SavedRegisters, flags) == saved_offset::flags && sizeof(SavedRegisters) == saved_offset::bytes);
+// The offsets that saved_registers.inc names.
+static_assert(offsetof(SavedRegisters, fs) == 0 && offsetof(SavedRegisters, es) == 2 && offsetof(SavedRegisters, ds) == 4);
+static_assert(offsetof(SavedRegisters, edi) == 6 && offsetof(SavedRegisters, esi) == 10 &&
+              offsetof(SavedRegisters, ebp) == 14 && offsetof(SavedRegisters, esp) == 18);
+static_assert(offsetof(SavedRegisters, ebx) == 22 && offsetof(SavedRegisters, edx) == 26 &&
+              offsetof(SavedRegisters, ecx) == 30 && offsetof(SavedRegisters, eax) == 34);
+static_assert(offsetof(SavedRegisters, flags) == 38 && sizeof(SavedRegisters) == 40);
 
 // Bits of the flags' low byte.
 namespace cpu_flag {

@@ -4,14 +4,11 @@
         bits 16
         cpu 386
 %include "platform/saved_registers.inc"
+%include "common/series_service.inc"
         section .text.handlers progbits alloc exec
         global macpad_int11_entry, macpad_int16_entry
         global previous_int11, previous_int16, read_previous
         extern serve_key_read, resident_stack_top
-
-MACPAD_SIGNATURE equ 0x5A28
-SERVICE_CALL     equ 0xFFFD
-PRESENCE_ANSWER  equ 4          ; CX:BX = the version word of the header
 
 ; INT 11h: answers MACPAD's presence call (CX = our segment, BX = 4; every
 ; other register and the flags as the caller had them), passes every other
@@ -24,7 +21,7 @@ macpad_int11_entry:
         jne .pass
         test cx, cx
         jnz .pass
-        cmp bx, MACPAD_SIGNATURE
+        cmp bx, SIGNATURE_MACPAD
         jne .pass
         popf
         mov cx, cs

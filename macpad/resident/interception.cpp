@@ -3,12 +3,12 @@
 // while it waits for a key, so that a read from inside an interrupt comes
 // only while every read in progress waits, and never splits a test from the
 // update of the state it tested.
+#include "common/series_service.h"
 #include "macpad/resident/handlers.h"
 #include "macpad/resident/screen.h"
 #include "macpad/resident/settings.h"
 #include "macpad/resident/working_state.h"
 #include "platform/bios_data.h"
-#include "platform/buffer_service.h"
 #include "platform/far_window.h"
 
 KeyCode* learn_position;

@@ -8,8 +8,8 @@
 // shown_of below, which takes the same steps. Portable.
 #pragma once
 #include <stdint.h>
-#include "common/key_code.h"
 #include "platform/bios_data.h"
+#include "platform/key_code.h"
 
 namespace carried_shift {
 

@@ -18,6 +18,7 @@
         bits 16
         cpu 386
 %include "platform/saved_registers.inc"
+%include "common/series_service.inc"
 
         extern key_script_name, capture_key, serve_keyboard, serve_control
 
@@ -107,18 +108,21 @@ pass_on:
         jmp far [cs:previous_int11]
 control_entry:
         cli
-        cmp ax, 0xC0DE                  ; the short form: straight to the functions
+        cmp ax, SHORT_FORM              ; straight to the functions
         je .serve
-        cmp ax, 0xFFFD
+        cmp ax, SERVICE_CALL
         jne pass_on
         test cx, cx
         jnz pass_on
-        cmp bx, 0x5A26
+        cmp bx, SIGNATURE_PILEUP
         jne pass_on
+%if FUNCTION_PRESENCE != 0
+%error "the presence call is told apart by TEST DL, DL"
+%endif
         test dl, dl
         jnz .serve
         mov cx, cs                      ; presence answer: CX:BX = the version word
-        mov bx, 4
+        mov bx, PRESENCE_ANSWER
         iret
 .serve: mov word [cs:routine], serve_control
         call run_resident

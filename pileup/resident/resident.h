@@ -3,20 +3,12 @@
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
-#include "common/key_code.h"
+#include "common/series_service.h"
 #include "pileup/resident/key_ring.h"
 #include "platform/far.h"
+#include "platform/key_code.h"
 
 inline constexpr uint16_t key_script_name_bytes = 90;
-
-// The switch words are the first two bytes of each hook's code: FA 90 (CLI,
-// NOP) and FB 90 (STI, NOP) let the hook run; EB F9 jumps back onto the far
-// jump through the previous vector that stands in front of the hook.
-namespace switch_word {
-inline constexpr uint16_t capture_on = 0x90FA;
-inline constexpr uint16_t service_on = 0x90FB;
-inline constexpr uint16_t off = 0xF9EB;
-}  // namespace switch_word
 
 extern "C" {
 extern char key_script_name[key_script_name_bytes];

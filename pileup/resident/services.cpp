@@ -149,25 +149,26 @@ extern "C" void serve_control(SavedRegisters& caller) {
     SavedRegisters& r = fixed(caller);
     r.clear_flags<cpu_flag::carry>();
     // In this order every branch of the compiled switch is a short jump.
+    namespace function = resident_service::function;
     switch (r.dl()) {
-        case 5:
+        case function::flush:
             key_ring.flush();
             break;
         default:
             r.set_flags<cpu_flag::carry>();
             break;
-        case 0:  // the short form's Off; the service call's 0 is the presence answer
-        case 1:
+        case function::presence:  // the short form's Off; the service call's 0 is the presence answer
+        case function::off:
             switch_buffer(false);
             break;
-        case 2:
+        case function::on:
             switch_buffer(true);
             break;
-        case 3:
+        case function::status:
             r.ax() = capture_switch;
             r.dx() = key_ring.size;
             break;
-        case 4: {
+        case function::append: {
             CallerList list{FarWindow(Segment(r.ds)), r.si()};
             KeyCode stopped = key_ring.append(list);
             // Set first, the rest is the same for both ways out of the loop.
