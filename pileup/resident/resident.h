@@ -7,6 +7,7 @@
 #include "pileup/resident/key_ring.h"
 #include "platform/far.h"
 #include "platform/key_code.h"
+#include "platform/saved_registers.h"
 
 inline constexpr uint16_t key_script_name_bytes = 90;
 
@@ -24,6 +25,10 @@ extern uint16_t capture_switch, service_switch;
 void keystroke_capture();
 void keyboard_service();
 void control_entry();
+// Their C++ routines (services.cpp), run by the hooks on the resident stack.
+void capture_key(SavedRegisters& caller);
+void serve_keyboard(SavedRegisters& caller);
+void serve_control(SavedRegisters& caller);
 }
 
 // Head, tail and slots: the block that a hand-over copies as a whole.
