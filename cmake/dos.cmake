@@ -37,6 +37,12 @@ set(DOS_COMMON_SOURCES
   ${PROJECT_SOURCE_DIR}/platform/program.cpp
   ${PROJECT_SOURCE_DIR}/platform/resident/runtime.cpp)
 
+# The files that the .asm sources %include. Every object depends on all of
+# them: nasm 2.16.01's -MD leaves included files out of what it writes.
+file(GLOB_RECURSE DOS_NASM_INCLUDES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/common/*.inc ${PROJECT_SOURCE_DIR}/platform/*.inc
+  ${PROJECT_SOURCE_DIR}/macpad/*.inc ${PROJECT_SOURCE_DIR}/pileup/*.inc ${PROJECT_SOURCE_DIR}/mactext/*.inc)
+
 # add_dos_program(<name> OUTPUT <FILE.EXE> SOURCES <.cpp and .asm files>
 #                 [LINKER_SCRIPT <script>])
 # Makes the target <name>_exe, which writes <FILE.EXE> and <FILE>.MAP into
@@ -56,10 +62,8 @@ function(add_dos_program name)
       get_filename_component(object_dir ${object} DIRECTORY)
       add_custom_command(OUTPUT ${object}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${object_dir}
-        COMMAND ${NASM} ${NASM_WARNING_FLAGS} -f elf32 -I${PROJECT_SOURCE_DIR}/ -MD ${object}.d -o ${object} ${abs}
-        DEPENDS ${abs}
-        # nasm names the files it %includes, so a changed include remakes them.
-        DEPFILE ${object}.d
+        COMMAND ${NASM} ${NASM_WARNING_FLAGS} -f elf32 -I${PROJECT_SOURCE_DIR}/ -o ${object} ${abs}
+        DEPENDS ${abs} ${DOS_NASM_INCLUDES}
         COMMENT "nasm ${rel}")
       list(APPEND asm_objects ${object})
     else()
