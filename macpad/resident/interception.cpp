@@ -60,9 +60,9 @@ bool bios_buffer_empty(const FarWindow& bios) { return bios.word<head_word>() ==
 
 // The key for the caller's read: read from the previous handler until one
 // is the caller's to have, taking hot keys, learning and macros on the way.
-[[gnu::always_inline]] inline KeyCode key_for(const SavedRegisters& caller) {
+[[gnu::always_inline]] inline KeyCode key_for(SavedRegisters& caller) {
     for (;;) {
-        const KeyCode key{read_previous(caller.eax.x)};
+        const KeyCode key{read_previous(caller.ax())};
         if (pass_through) {
             --pass_through;
             return key;
