@@ -88,10 +88,10 @@ serve:
         ret
 
 ; uint16_t read_previous(uint16_t ax) for the C++ side (regparm: AX in, AH
-; the function, AX out, EDX the caller's to lose): the previous handler's read, with
-; interrupts on, on the caller's stack that wait_stack names. Called and
-; left with interrupts off; the IRET of the previous handler gives back
-; the direction flag.
+; the function, AX out, EDX the caller's to lose): the previous handler's
+; read, with interrupts on, on the caller's stack that wait_stack names.
+; Called and left with interrupts off; the IRET of the previous handler
+; gives back the direction flag.
 read_previous:
         mov [cs:free_top], esp
         movzx edx, word [cs:wait_stack]

@@ -22,8 +22,9 @@ namespace {
 // (the file-name buffer), the same place every time. Told so, the compiler
 // reaches them there by fixed address and leaves free the register that
 // passes the record.
-[[gnu::always_inline]] inline SavedRegisters& fixed(SavedRegisters& caller) {
-    SavedRegisters* const at = reinterpret_cast<SavedRegisters*>(key_script_name + key_script_name_bytes - sizeof(SavedRegisters));
+[[gnu::always_inline]] inline SavedRegisters& at_stack_top(SavedRegisters& caller) {
+    auto* const at =
+        reinterpret_cast<SavedRegisters*>(key_script_name + key_script_name_bytes - sizeof(SavedRegisters));
     if (&caller != at) __builtin_unreachable();
     return caller;
 }
@@ -115,7 +116,7 @@ extern "C" void capture_key(SavedRegisters&) {
 // showed. Function 01h answers ZF = 1 when the ring is empty, with the word
 // at head in AX either way.
 extern "C" void serve_keyboard(SavedRegisters& caller) {
-    SavedRegisters& r = fixed(caller);
+    SavedRegisters& r = at_stack_top(caller);
     uint8_t function = r.ah();
     r.clear_flags<cpu_flag::carry | cpu_flag::zero>();
     KeyCode key = key_ring.peek();
@@ -146,7 +147,7 @@ extern "C" void serve_keyboard(SavedRegisters& caller) {
 // call (DL 1 to 5) or the short form (DL 0 too). CF = 1 for an unknown
 // function or a ring that filled up during an append.
 extern "C" void serve_control(SavedRegisters& caller) {
-    SavedRegisters& r = fixed(caller);
+    SavedRegisters& r = at_stack_top(caller);
     r.clear_flags<cpu_flag::carry>();
     // In this order every branch of the compiled switch is a short jump.
     namespace function = resident_service::function;
