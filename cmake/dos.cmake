@@ -39,6 +39,12 @@ set(DOS_COMMON_SOURCES
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
+# The files that the .asm sources %include. Every object depends on all of
+# them: nasm 2.16.01's -MD leaves included files out of what it writes.
+file(GLOB_RECURSE DOS_NASM_INCLUDES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/common/*.inc ${PROJECT_SOURCE_DIR}/platform/*.inc
+  ${PROJECT_SOURCE_DIR}/macpad/*.inc ${PROJECT_SOURCE_DIR}/pileup/*.inc ${PROJECT_SOURCE_DIR}/mactext/*.inc)
+
 # add_dos_program(<name> OUTPUT <FILE.EXE> SOURCES <.cpp and .asm files>
 #                 [LINKER_SCRIPT <script>] [RESIDENT_LIMIT <symbol>]
 #                 [ASM_CONSTANTS <.cpp file>])
@@ -85,8 +91,7 @@ function(add_dos_program name)
       add_custom_command(OUTPUT ${object}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${object_dir}
         COMMAND ${NASM} ${NASM_WARNING_FLAGS} -f elf32 -I${PROJECT_SOURCE_DIR}/ -I${asm_include_dir}/ -o ${object} ${abs}
-        DEPENDS ${abs} ${asm_constants}
-        IMPLICIT_DEPENDS C ${abs}
+        DEPENDS ${abs} ${asm_constants} ${DOS_NASM_INCLUDES}
         COMMENT "nasm ${rel}")
       list(APPEND asm_objects ${object})
     else()

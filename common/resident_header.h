@@ -64,8 +64,3 @@ extern "C" ResidentHeader resident_header;
 
 // The presence answer points CX:BX at the version word.
 inline constexpr uint16_t presence_answer_position = offsetof(ResidentHeader, version);
-
-namespace series_signature {
-inline constexpr uint16_t macpad = 0x5A28;
-inline constexpr uint16_t pileup = 0x5A26;
-}  // namespace series_signature

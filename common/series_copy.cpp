@@ -1,9 +1,8 @@
 #include "common/series_copy.h"
-#include "common/resident_header.h"
-#include "platform/bios.h"
+#include "common/series_service.h"
 
 SeriesCopy find_series_copy(uint16_t signature) {
-    const Segment s(resident_service::presence(signature, 0));
+    const Segment s(resident_service::presence(signature, resident_service::function::presence));
     if (s.value == 0 || signature != series_signature::macpad ||
         far_memory::read<uint16_t>(s, presence_answer_position) != 0)
         return {s};

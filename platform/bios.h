@@ -3,8 +3,8 @@
 // time of day (INT 1Ah).
 #pragma once
 #include <stdint.h>
-#include "common/key_code.h"
 #include "platform/bios_data.h"
+#include "platform/key_code.h"
 
 namespace video {
 
@@ -87,19 +87,6 @@ inline KeyCode read(uint8_t function) {
     return KeyCode(ax);
 }
 }  // namespace keyboard
-
-namespace resident_service {
-// AX of the resident service call on INT 11h (CX = 0, BX = the signature,
-// DL = the function).
-inline constexpr uint16_t call_word = 0xFFFD;
-// The resident service call. CX comes back 0 when nobody answered.
-inline uint16_t presence(uint16_t signature, uint8_t function) {
-    uint16_t cx = 0;
-    uint16_t bx = signature;
-    asm volatile("int $0x11" : "+c"(cx), "+b"(bx) : "a"(call_word), "d"(uint16_t(function)) : "cc", "memory");
-    return cx;
-}
-}  // namespace resident_service
 
 namespace time_of_day {
 struct Ticks {

@@ -2,7 +2,7 @@
 // All take and give addresses in our own segment (DS = ES = SS = CS).
 #pragma once
 #include <stdint.h>
-#include "common/file_error.h"
+#include "platform/dos_error.h"
 #include "platform/far.h"
 
 // A DOS result: on success the value (a handle, a count), on failure the

@@ -3,12 +3,12 @@
 ; that pass calls on. The interception itself is serve_key_read (C++).
         bits 16
         cpu 386
+%include "nasm_constants.inc"
+%include "platform/saved_registers.inc"
         section .resident.text progbits alloc exec
         global macpad_int11_entry, macpad_int16_entry
         global previous_int11, previous_int16, read_previous
         extern serve_key_read, resident_stack_top
-
-%include "nasm_constants.inc"
 
 ; INT 11h: answers MACPAD's presence call (CX:BX = our version word; every
 ; other register and the flags as the caller had them), passes every other
@@ -21,7 +21,7 @@ macpad_int11_entry:
         jne .pass
         test cx, cx
         jnz .pass
-        cmp bx, MACPAD_SIGNATURE
+        cmp bx, SIGNATURE_MACPAD
         jne .pass
         popf
         mov cx, cs
@@ -79,33 +79,19 @@ macpad_int16_entry:
         call serve
         iret
 
-; Calls serve_key_read(the caller's EAX, AH the function) with DS = ES = CS
-; and DF = 0, every register but AX kept; AX = the key code.
+; Calls serve_key_read(the caller's registers) with DS = ES = CS and DF = 0;
+; every register comes back as the record holds it, AX the key code.
 serve:
-        pushad
-        push ds
-        push es
-        push fs
-        push gs
-        push cs
-        pop ds
-        push cs
-        pop es
-        cld
+        SAVE_CALLER_REGISTERS
         call dword serve_key_read       ; 66 E8 rel32: the C++ side returns with RETL
-        mov [esp + 8 + 28], ax          ; becomes the caller's AX
-        pop gs
-        pop fs
-        pop es
-        pop ds
-        popad
+        RESTORE_CALLER_REGISTERS
         ret
 
-; uint16_t read_previous(uint32_t eax) for the C++ side (regparm: EAX in,
-; AX out, EDX the caller's to lose): the previous handler's read, with
-; interrupts on, on the caller's stack that wait_stack names. Called and
-; left with interrupts off; the IRET of the previous handler gives back
-; the direction flag.
+; uint16_t read_previous(uint16_t ax) for the C++ side (regparm: AX in, AH
+; the function, AX out, EDX the caller's to lose): the previous handler's
+; read, with interrupts on, on the caller's stack that wait_stack names.
+; Called and left with interrupts off; the IRET of the previous handler
+; gives back the direction flag.
 read_previous:
         mov [cs:free_top], esp
         movzx edx, word [cs:wait_stack]

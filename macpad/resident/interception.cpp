@@ -3,12 +3,12 @@
 // while it waits for a key, so that a read from inside an interrupt comes
 // only while every read in progress waits, and never splits a test from the
 // update of the state it tested.
+#include "common/series_service.h"
 #include "macpad/resident/handlers.h"
 #include "macpad/resident/screen.h"
 #include "macpad/resident/settings.h"
 #include "macpad/resident/working_state.h"
 #include "platform/bios_data.h"
-#include "platform/buffer_service.h"
 #include "platform/far_window.h"
 
 [[gnu::section(".resident.data")]] KeyCode* learn_position;
@@ -59,21 +59,21 @@ bool bios_buffer_empty(const FarWindow& bios) { return bios.word<head_word>() ==
     return n;
 }
 
-}  // namespace
-
-extern "C" [[gnu::section(".resident.text")]] uint16_t serve_key_read(uint32_t caller_eax) {
+// The key for the caller's read: read from the previous handler until one
+// is the caller's to have, taking hot keys, learning and macros on the way.
+[[gnu::always_inline]] inline KeyCode key_for(SavedRegisters& caller) {
     for (;;) {
-        const KeyCode key{read_previous(caller_eax)};
+        const KeyCode key{read_previous(caller.ax())};
         if (pass_through) {
             --pass_through;
-            return key.word;
+            return key;
         }
         uint8_t& state = resident_state();
         if (key == hot_key) {
-            if (state & state_bit::menu_open) return key.word;
+            if (state & state_bit::menu_open) return key;
             // Noted here, not at the call: a read from inside an interrupt
             // may have come in between with another function.
-            served_function = static_cast<uint8_t>(caller_eax >> 8);
+            served_function = caller.ah();
             run_menu();
             continue;
         }
@@ -88,17 +88,21 @@ extern "C" [[gnu::section(".resident.text")]] uint16_t serve_key_read(uint32_t c
             } else {
                 beep();
             }
-            return key.word;
+            return key;
         }
         const uint8_t locks = bios_area().byte<offsetof(BiosData, shift_flags)>();
-        if ((locks & shift_flag::lock_mask) != activation_lock) return key.word;
+        if ((locks & shift_flag::lock_mask) != activation_lock) return key;
         const uint8_t slot = macro_table.lookup(key);
-        if (slot == no_slot) return key.word;
+        if (slot == no_slot) return key;
         const uint8_t queued = bios_buffer_empty(bios_area()) ? hand_off(macro_table.bodies[slot]) : not_queued;
         if (queued == not_queued) {
             beep();
-            return key.word;
+            return key;
         }
         pass_through = queued;
     }
 }
+
+}  // namespace
+
+extern "C" [[gnu::section(".resident.text")]] void serve_key_read(SavedRegisters& caller) { caller.ax() = key_for(caller).word; }

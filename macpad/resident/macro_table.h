@@ -13,8 +13,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "common/key_code.h"
-#include "common/resident_header.h"
+#include "common/series_service.h"
+#include "platform/key_code.h"
 
 inline constexpr uint8_t macro_slots = 128;
 inline constexpr uint8_t macro_body_keys = 15;

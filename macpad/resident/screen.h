@@ -4,9 +4,9 @@
 #pragma once
 #include <stdint.h>
 
-#include "common/key_code.h"
 #include "macpad/resident/working_state.h"
 #include "platform/bios.h"
+#include "platform/key_code.h"
 
 extern uint8_t menu_row;    // screen row of the menu, 0-49
 extern uint8_t noted_page;  // video page active when the menu opened; 0 outside it

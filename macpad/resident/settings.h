@@ -5,9 +5,9 @@
 #pragma once
 #include <stdint.h>
 
-#include "common/key_code.h"
 #include "macpad/resident/macro_table.h"
 #include "platform/bios_data.h"
+#include "platform/key_code.h"
 
 inline constexpr KeyCode default_hot_key{0x3200};  // Alt-M
 

@@ -2,8 +2,11 @@
 #pragma once
 #include <stdint.h>
 
-#include "common/key_code.h"
 #include "common/resident_header.h"
+#include "platform/key_code.h"
+
+// Ctrl-2, shown to users as "^@": the abort and end-of-learning key.
+inline constexpr KeyCode key_abort{0x0300};
 
 // Bits of the resident header's state byte.
 namespace state_bit {

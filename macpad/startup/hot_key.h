@@ -6,7 +6,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "common/key_code.h"
+#include "platform/key_code.h"
 
 enum class HotKeyRule : uint8_t {
     accepted,

@@ -6,6 +6,7 @@
 #include "common/console.h"
 #include "common/removal.h"
 #include "common/resident_header.h"
+#include "common/series_service.h"
 #include "macpad/resident/handlers.h"
 #include "macpad/resident/identity.h"
 #include "macpad/resident/screen.h"
@@ -109,7 +110,7 @@ extern "C" [[noreturn]] void startup_main() {
     const uint8_t* options = first_non_blank(tail.bytes);
     if (!options) show_help();
 
-    const Segment resident(resident_service::presence(series_signature::macpad, 0));
+    const Segment resident(resident_service::presence(series_signature::macpad, resident_service::function::presence));
     resident_header.resident_segment = resident.value;
     const bool is_resident = resident.value != 0;
     Front front{resident};

@@ -6,13 +6,13 @@
 #include <stdint.h>
 
 #include "common/chars.h"
-#include "common/file_error.h"
 #include "common/command_line.h"
 #include "common/decimal.h"
-#include "common/key_code.h"
+#include "common/file_error.h"
 #include "macpad/resident/identity.h"
 #include "macpad/resident/settings.h"
 #include "macpad/startup/hot_key.h"
+#include "platform/key_code.h"
 
 // What the line asked for; the end of the line decides by these.
 namespace change {

@@ -8,8 +8,8 @@
 // shown_of below, which takes the same steps. Portable.
 #pragma once
 #include <stdint.h>
-#include "common/key_code.h"
 #include "platform/bios_data.h"
+#include "platform/key_code.h"
 
 // The tables that the code reads at run time are read by PILEUP's resident
 // part, so they lie in it; each in a section of its own, as an inline

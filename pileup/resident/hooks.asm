@@ -18,6 +18,7 @@
         bits 16
         cpu 386
 %include "nasm_constants.inc"
+%include "platform/saved_registers.inc"
 
         extern key_script_name, capture_key, serve_keyboard, serve_control
 
@@ -107,14 +108,17 @@ pass_on:
         jmp far [cs:previous_int11]
 control_entry:
         cli
-        cmp ax, SHORT_FORM_CALL         ; the short form: straight to the functions
+        cmp ax, SHORT_FORM              ; the short form: straight to the functions
         je .serve
         cmp ax, SERVICE_CALL
         jne pass_on
         test cx, cx
         jnz pass_on
-        cmp bx, PILEUP_SIGNATURE
+        cmp bx, SIGNATURE_PILEUP
         jne pass_on
+%if FUNCTION_PRESENCE != 0
+%error "the presence call is told apart by TEST DL, DL"
+%endif
         test dl, dl
         jnz .serve
         mov cx, cs                      ; presence answer: CX:BX = the version word
@@ -130,32 +134,19 @@ control_entry:
         iret
 
 ; Runs [routine] on the resident stack with DS = ES = SS = CS, DF = 0 and
-; the caller's registers saved at the top of the stack (SavedRegisters).
-; Every register and segment
-; register comes back as saved there (with the routine's changes), and so
-; do the flags, through which the routine answers its entry. Called with
-; interrupts off; they stay off.
+; the caller's registers saved at the top of the stack (SavedRegisters, at
+; the same place every time). Every register and segment register comes
+; back as saved there (with the routine's changes), and so do the flags,
+; through which the routine answers its entry. Called with interrupts off;
+; they stay off.
 run_resident:
         mov [cs:caller_stack], esp
         mov [cs:caller_stack + 4], ss
         push cs
         pop ss
         mov esp, STACK_TOP
-        pushf
-        pushad
-        push ds
-        push es
-        push fs
-        push cs
-        pop ds
-        push cs
-        pop es
-        cld
+        SAVE_CALLER_REGISTERS
         o32 call [routine]
-        pop fs
-        pop es
-        pop ds
-        popad
-        popf
+        RESTORE_CALLER_REGISTERS
         lss esp, [cs:caller_stack]
         ret

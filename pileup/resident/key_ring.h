@@ -15,7 +15,7 @@
 // bits clear, so a hand-over marks every key it brings as scripted.
 #pragma once
 #include <stdint.h>
-#include "common/key_code.h"
+#include "platform/key_code.h"
 
 inline constexpr uint16_t ring_slot_count = 512;
 

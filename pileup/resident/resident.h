@@ -3,24 +3,13 @@
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
-#include "common/key_code.h"
+#include "common/series_service.h"
 #include "pileup/resident/key_ring.h"
 #include "platform/far.h"
+#include "platform/key_code.h"
+#include "platform/saved_registers.h"
 
 inline constexpr uint16_t key_script_name_bytes = 90;
-
-// The switch words are the first two bytes of each hook's code: FA 90 (CLI,
-// NOP) and FB 90 (STI, NOP) let the hook run; EB F9 jumps back onto the far
-// jump through the previous vector that stands in front of the hook.
-namespace switch_word {
-inline constexpr uint16_t capture_on = 0x90FA;
-inline constexpr uint16_t service_on = 0x90FB;
-inline constexpr uint16_t off = 0xF9EB;
-}  // namespace switch_word
-
-// AX of the buffer control service's short form, which asks for no
-// signature: DL alone names the function.
-inline constexpr uint16_t short_form_call = 0xC0DE;
 
 extern "C" {
 extern char key_script_name[key_script_name_bytes];
@@ -36,6 +25,10 @@ extern uint16_t capture_switch, service_switch;
 void keystroke_capture();
 void keyboard_service();
 void control_entry();
+// Their C++ routines (services.cpp), run by the hooks on the resident stack.
+void capture_key(SavedRegisters& caller);
+void serve_keyboard(SavedRegisters& caller);
+void serve_control(SavedRegisters& caller);
 }
 
 // Head, tail and slots: the block that a hand-over copies as a whole.

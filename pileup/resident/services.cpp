@@ -5,7 +5,7 @@
 #include "pileup/resident/resident.h"
 #include "platform/bios_data.h"
 #include "platform/far_window.h"
-#include "platform/interrupts.h"
+#include "platform/saved_registers.h"
 
 extern "C" {
 // The tables that carried_shift_of (carried_shift.asm) walks.
@@ -19,12 +19,15 @@ static_assert(sizeof carried_shift_twins.characters == 5, "the count that carrie
 namespace {
 
 // The entry saves the caller's registers at the top of the resident stack
-// (the file-name buffer), so the routines reach them by fixed address.
-struct {
-    [[gnu::section(".resident.text")]] SavedRegisters* operator->() const {
-        return reinterpret_cast<SavedRegisters*>(key_script_name + key_script_name_bytes - sizeof(SavedRegisters));
-    }
-} constexpr r;
+// (the file-name buffer), the same place every time. Told so, the compiler
+// reaches them there by fixed address and leaves free the register that
+// passes the record.
+[[gnu::always_inline]] inline SavedRegisters& at_stack_top(SavedRegisters& caller) {
+    auto* const at =
+        reinterpret_cast<SavedRegisters*>(key_script_name + key_script_name_bytes - sizeof(SavedRegisters));
+    if (&caller != at) __builtin_unreachable();
+    return caller;
+}
 
 constexpr uint8_t flush_chord_mask = 0x0F;
 constexpr uint8_t flush_chord = shift_flag::ctrl | shift_flag::left_shift;
@@ -78,7 +81,7 @@ inline bool brackets(uint16_t start, uint16_t end, uint16_t head, uint16_t tail)
 // are down. Besides the key the BIOS just stored there may be keys that
 // other software put there, and none of them may be lost while the ring has
 // room; those beyond its room go with the emptied BIOS buffer.
-extern "C" [[gnu::section(".resident.text")]] void capture_key() {
+extern "C" [[gnu::section(".resident.text")]] void capture_key(SavedRegisters&) {
     FarWindow bios = FarWindow::fixed<bios_data_segment.value>();
     if ((bios.byte<offsetof(BiosData, shift_flags)>() & flush_chord_mask) == flush_chord) {
         key_ring.flush();
@@ -113,19 +116,20 @@ extern "C" [[gnu::section(".resident.text")]] void capture_key() {
 // program that peeks and then reads gets from the read the key the peek
 // showed. Function 01h answers ZF = 1 when the ring is empty, with the word
 // at head in AX either way.
-extern "C" [[gnu::section(".resident.text")]] void serve_keyboard() {
-    uint8_t function = r->ax.high_byte();
-    r->clear_flags<cpu_flag::carry | cpu_flag::zero>();
+extern "C" [[gnu::section(".resident.text")]] void serve_keyboard(SavedRegisters& caller) {
+    SavedRegisters& r = at_stack_top(caller);
+    uint8_t function = r.ah();
+    r.clear_flags<cpu_flag::carry | cpu_flag::zero>();
     KeyCode key = key_ring.peek();
     if (key_ring.empty()) {
         if (function == 0x00) {
-            r->set_flags<cpu_flag::carry>();
+            r.set_flags<cpu_flag::carry>();
             return;
         }
-        r->set_flags<cpu_flag::zero>();
+        r.set_flags<cpu_flag::zero>();
     } else if (key.word >= first_special_word && key.scan() != off_special_scan) {  // a mark
         key_ring.take();
-        r->set_flags<cpu_flag::carry>();
+        r.set_flags<cpu_flag::carry>();
         return;
     } else if (function == 0x00) {
         bool typed = key_ring.typed_at_head();
@@ -137,41 +141,43 @@ extern "C" [[gnu::section(".resident.text")]] void serve_keyboard() {
         else
             scripted_shift = typed ? 0 : shift_carried_by(key);
     }
-    r->ax.low = key.word;
+    r.ax() = key.word;
 }
 
 // The buffer control service, function DL, reached by the resident service
 // call (DL 1 to 5) or the short form (DL 0 too). CF = 1 for an unknown
 // function or a ring that filled up during an append.
-extern "C" [[gnu::section(".resident.text")]] void serve_control() {
-    r->clear_flags<cpu_flag::carry>();
+extern "C" [[gnu::section(".resident.text")]] void serve_control(SavedRegisters& caller) {
+    SavedRegisters& r = at_stack_top(caller);
+    r.clear_flags<cpu_flag::carry>();
     // In this order every branch of the compiled switch is a short jump.
-    switch (r->dx.low_byte()) {
-        case 5:
+    namespace function = resident_service::function;
+    switch (r.dl()) {
+        case function::flush:
             key_ring.flush();
             break;
         default:
-            r->set_flags<cpu_flag::carry>();
+            r.set_flags<cpu_flag::carry>();
             break;
-        case 0:  // the short form's Off; the service call's 0 is the presence answer
-        case 1:
+        case function::presence:  // the short form's Off; the service call's 0 is the presence answer
+        case function::off:
             switch_buffer(false);
             break;
-        case 2:
+        case function::on:
             switch_buffer(true);
             break;
-        case 3:
-            r->ax.low = capture_switch;
-            r->dx.low = key_ring.size;
+        case function::status:
+            r.ax() = capture_switch;
+            r.dx() = key_ring.size;
             break;
-        case 4: {
-            CallerList list{FarWindow(Segment(r->ds)), r->si.low};
+        case function::append: {
+            CallerList list{FarWindow(Segment(r.ds)), r.si()};
             KeyCode stopped = key_ring.append(list);
             // Set first, the rest is the same for both ways out of the loop.
-            if (!stopped.is_zero()) r->set_flags<cpu_flag::carry>();
-            r->dx.low = static_cast<uint16_t>(static_cast<uint16_t>(list.at - r->si.low) >> 1);
-            r->si.low = list.at;
-            r->ax.low = stopped.word;
+            if (!stopped.is_zero()) r.set_flags<cpu_flag::carry>();
+            r.dx() = static_cast<uint16_t>(static_cast<uint16_t>(list.at - r.si()) >> 1);
+            r.si() = list.at;
+            r.ax() = stopped.word;
             break;
         }
     }

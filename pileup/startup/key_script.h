@@ -6,8 +6,8 @@
 // caller's.
 #pragma once
 #include <stdint.h>
-#include "common/key_code.h"
 #include "pileup/resident/key_ring.h"
+#include "platform/key_code.h"
 
 // One slot always stays free so that a full ring differs from an empty one.
 inline constexpr uint16_t key_script_max_keys = ring_slot_count - 1;

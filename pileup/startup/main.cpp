@@ -6,6 +6,7 @@
 #include "common/console.h"
 #include "common/removal.h"
 #include "common/resident_header.h"
+#include "common/series_service.h"
 #include "pileup/resident/resident.h"
 #include "pileup/startup/help.h"
 #include "pileup/startup/install.h"
@@ -146,7 +147,7 @@ extern "C" [[noreturn]] void startup_main() {
     refuse_dos_1();
     resident_header.option_byte = 0;
     bool hand_over = false;
-    resident_header.resident_segment = resident_service::presence(series_signature::pileup, 0);
+    resident_header.resident_segment = resident_service::presence(series_signature::pileup, resident_service::function::presence);
     if (resident().value != 0 && far_memory::read<uint16_t>(resident(), presence_answer_position) != 0)
         exit_with_error(other_version);
 

@@ -17,6 +17,3 @@ struct KeyCode {
     friend constexpr bool operator==(KeyCode, KeyCode) = default;
 };
 static_assert(sizeof(KeyCode) == 2);
-
-// Ctrl-2, shown to users as "^@": MACPAD's abort and end-of-learning key.
-inline constexpr KeyCode key_abort{0x0300};
