@@ -15,7 +15,6 @@ extern "C" const char cpu_too_old_message[] = "MACTEXT.EXE needs an 80386 or lat
 
 namespace {
 
-constexpr char dos_too_old[] = "DOS 2 or above needed.\r\n$";
 constexpr uint16_t standard_output = 1;
 // The command line holds two names and one more to refuse.
 constexpr uint8_t names_read = 3;
@@ -80,10 +79,7 @@ uint8_t read_names(const uint8_t* p, const char* names[]) {
 }  // namespace
 
 extern "C" [[noreturn]] void startup_main() {
-    if (dos::version().major == 0) {
-        print_message(dos_too_old);
-        dos::terminate_from_psp(psp_segment());
-    }
+    refuse_dos_1();
     CommandTail tail;
     read_command_tail(tail);
     const char* names[names_read];

@@ -26,7 +26,6 @@ inline constexpr uint16_t activation_lock = 0x40;
 }  // namespace change
 
 namespace option_message {
-inline constexpr char unknown[] = "Unknown parameter on the command line\r\n$";
 inline constexpr char lock[] =
     "I was expecting to find either\r\n"
     "MACPAD KS<ntr>     to change to Scroll lock or\r\n"
@@ -127,7 +126,7 @@ LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Hand
         case 'D':
             // p[1] is read only when p[0] is an E, so never past the end.
             if (to_upper(p[0]).character != 'E' || to_upper(p[1]).character != 'L') {
-                return fail(option_message::unknown);
+                return fail(unknown_parameter);
             }
             if (!resident) return fail(option_message::delete_not_resident);
             p += 2;
@@ -155,10 +154,10 @@ LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Hand
             break;
         }
         case '/':
-            if (!asks_for_help(p - 1)) return fail(option_message::unknown);
+            if (!asks_for_help(p - 1)) return fail(unknown_parameter);
             return {LineEnd::help, changes, nullptr};
         default:
-            return fail(option_message::unknown);
+            return fail(unknown_parameter);
         }
     }
 }

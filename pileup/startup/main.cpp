@@ -22,7 +22,6 @@ extern "C" const char cpu_too_old_message[] = "PILEUP.EXE needs an 80386 or late
 namespace {
 
 constexpr char other_version[] = "The PILEUP.EXE in memory is not the same version as this.\r\n$";
-constexpr char unknown_parameter[] = "Unknown parameter on the command line\r\n$";
 constexpr char name_not_next[] =
     "The file name must be immediately after the F parameter as in\r\n"
     "PILEUP FD:\\BRANCH\\filenam<ntr>    the follow is not allowed\r\n"

@@ -84,7 +84,7 @@ Expected reference(const std::string& line, bool resident) {
         }
         case 'D':
             if (line.size() < i + 2 || upper(line[i]) != 'E' || upper(line[i + 1]) != 'L')
-                return fail(option_message::unknown);
+                return fail(unknown_parameter);
             if (!resident) return fail(option_message::delete_not_resident);
             i += 2;
             e.calls.push_back("D");
@@ -112,11 +112,11 @@ Expected reference(const std::string& line, bool resident) {
             e.end = LineEnd::removal;
             return e;
         case '/':
-            if (line.size() <= i || line[i] != '?') return fail(option_message::unknown);
+            if (line.size() <= i || line[i] != '?') return fail(unknown_parameter);
             e.end = LineEnd::help;
             return e;
         default:
-            return fail(option_message::unknown);
+            return fail(unknown_parameter);
         }
     }
 }
