@@ -1,0 +1,110 @@
+// PILEUP's option loop against a reference that reads the same line as a
+// std::string, by index, and writes down what each option should do.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "pileup/startup/options.h"
+
+namespace {
+
+using namespace pileup_options;
+
+// PILEUP's key-script name buffer: 89 characters and the zero.
+constexpr size_t name_bytes = 90;
+using NameBuffer = char[name_bytes];
+
+// One call of the handler, as text: "A", or "F" and the file name.
+using Calls = std::vector<std::string>;
+
+struct Recorder {
+    Calls calls;
+    void set_absolute_vector() { calls.push_back("A"); }
+    void load_script(const char* name) { calls.push_back("F" + std::string(name)); }
+};
+
+struct Expected {
+    LineEnd end = LineEnd::end_of_line;
+    bool loaded = false;
+    const char* message = nullptr;
+    Calls calls;
+};
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool blank_or_control(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+Expected reference(const std::string& line, bool resident) {
+    Expected e;
+    auto finish = [&e](LineEnd end, const char* message = nullptr) {
+        e.end = end;
+        e.message = message;
+        return e;
+    };
+    size_t i = 0;
+    for (;;) {
+        const char c = line[i];
+        if (c == '\r') return e;
+        ++i;
+        if (static_cast<signed char>(c) <= 0x20) continue;
+        switch (upper(c)) {
+        case 'R':
+            return e;
+        case 'A':
+            e.calls.push_back("A");
+            break;
+        case 'F': {
+            size_t end = i;
+            while (!blank_or_control(line[end])) ++end;
+            if (end == i) return finish(LineEnd::error, message::name_not_next);
+            if (end - i > 89) return finish(LineEnd::error, "No such path found.\r\n$");
+            e.calls.push_back("F" + line.substr(i, end - i));
+            e.loaded = true;
+            i = end;
+            break;
+        }
+        case 'O':
+            if (!resident) return finish(LineEnd::error, message::not_in_memory);
+            if (upper(line[i]) == 'F') return finish(LineEnd::switch_off);
+            if (upper(line[i]) == 'N') return finish(LineEnd::switch_on);
+            return finish(LineEnd::error, message::on_or_off);
+        case '?':
+            return finish(LineEnd::status);
+        case 'U':
+            if (!resident) return finish(LineEnd::error, message::absent);
+            return finish(LineEnd::removal);
+        case '/':
+            if (line[i] == '?') return finish(LineEnd::help);
+            return finish(LineEnd::error, unknown_parameter);
+        default:
+            return finish(LineEnd::error, unknown_parameter);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const bool resident = data[0] & 1;
+    // The tail as DOS leaves it: a carriage return ends it, in exactly the
+    // room the bytes need; the name buffer has exactly its own room too.
+    auto tail = std::make_unique<uint8_t[]>(size);
+    std::memcpy(tail.get(), data + 1, size - 1);
+    tail[size - 1] = carriage_return;
+    auto name_buffer = std::make_unique<NameBuffer[]>(1);
+
+    Recorder recorder;
+    const LineResult r = read_options(tail.get(), resident, name_buffer[0], recorder);
+    const Expected e = reference(std::string(reinterpret_cast<const char*>(tail.get()), size), resident);
+    check(r.end == e.end, "how the line ends");
+    check(r.script_loaded == e.loaded, "whether a script was loaded");
+    check(recorder.calls == e.calls, "the handler's calls, in order");
+    if (e.end == LineEnd::error) {
+        check(r.message && std::strcmp(r.message, e.message) == 0, "the message");
+    } else {
+        check(!r.message, "no message");
+    }
+    return 0;
+}
