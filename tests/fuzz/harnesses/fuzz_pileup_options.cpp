@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "check.h"
+#include "tail_model.h"
 #include "pileup/startup/options.h"
 
 namespace {
@@ -32,9 +33,6 @@ struct Expected {
     Calls calls;
 };
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-bool blank_or_control(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
 Expected reference(const std::string& line, bool resident) {
     Expected e;
     auto finish = [&e](LineEnd end, const char* message = nullptr) {
@@ -47,16 +45,15 @@ Expected reference(const std::string& line, bool resident) {
         const char c = line[i];
         if (c == '\r') return e;
         ++i;
-        if (static_cast<signed char>(c) <= 0x20) continue;
-        switch (upper(c)) {
+        if (model_separator(c)) continue;
+        switch (model_upper(c)) {
         case 'R':
             return e;
         case 'A':
             e.calls.push_back("A");
             break;
         case 'F': {
-            size_t end = i;
-            while (!blank_or_control(line[end])) ++end;
+            const size_t end = model_name_end(line, i);
             if (end == i) return finish(LineEnd::error, message::name_not_next);
             if (end - i > 89) return finish(LineEnd::error, "No such path found.\r\n$");
             e.calls.push_back("F" + line.substr(i, end - i));
@@ -66,8 +63,8 @@ Expected reference(const std::string& line, bool resident) {
         }
         case 'O':
             if (!resident) return finish(LineEnd::error, message::not_in_memory);
-            if (upper(line[i]) == 'F') return finish(LineEnd::switch_off);
-            if (upper(line[i]) == 'N') return finish(LineEnd::switch_on);
+            if (model_upper(line[i]) == 'F') return finish(LineEnd::switch_off);
+            if (model_upper(line[i]) == 'N') return finish(LineEnd::switch_on);
             return finish(LineEnd::error, message::on_or_off);
         case '?':
             return finish(LineEnd::status);
@@ -87,17 +84,13 @@ Expected reference(const std::string& line, bool resident) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const bool resident = data[0] & 1;
-    // The tail as DOS leaves it: a carriage return ends it, in exactly the
-    // room the bytes need; the name buffer has exactly its own room too.
-    auto tail = std::make_unique<uint8_t[]>(size);
-    std::memcpy(tail.get(), data + 1, size - 1);
-    tail[size - 1] = carriage_return;
+    const FuzzedTail tail = fuzzed_tail(data, size);
+    // Exactly the buffer's own room, so a write past it is caught.
     auto name_buffer = std::make_unique<NameBuffer[]>(1);
 
     Recorder recorder;
-    const LineResult r = read_options(tail.get(), resident, name_buffer[0], recorder);
-    const Expected e = reference(std::string(reinterpret_cast<const char*>(tail.get()), size), resident);
+    const LineResult r = read_options(tail.bytes.get(), tail.resident, name_buffer[0], recorder);
+    const Expected e = reference(tail.text, tail.resident);
     check(r.end == e.end, "how the line ends");
     check(r.script_loaded == e.loaded, "whether a script was loaded");
     check(recorder.calls == e.calls, "the handler's calls, in order");
