@@ -41,11 +41,9 @@ Expected reference(const std::string& line, bool resident) {
     };
     size_t i = 0;
     for (;;) {
-        const char c = line[i];
-        if (c == '\r') return e;
-        ++i;
-        if (model_separator(c)) continue;
-        switch (model_upper(c)) {
+        const char c = model_next_option(line, i);
+        switch (c) {
+        case '\r':
         case 'R':
             return e;
         case 'K':
@@ -90,7 +88,7 @@ Expected reference(const std::string& line, bool resident) {
             break;
         case 'S':
         case 'L': {
-            const bool save = model_upper(c) == 'S';
+            const bool save = c == 'S';
             if (save && !resident) return fail(option_message::save_not_resident);
             const size_t end = model_name_end(line, i);
             if (end == i) return fail(option_message::file_name);

@@ -42,11 +42,8 @@ Expected reference(const std::string& line, bool resident) {
     };
     size_t i = 0;
     for (;;) {
-        const char c = line[i];
-        if (c == '\r') return e;
-        ++i;
-        if (model_separator(c)) continue;
-        switch (model_upper(c)) {
+        switch (model_next_option(line, i)) {
+        case '\r':
         case 'R':
             return e;
         case 'A':

@@ -17,6 +17,17 @@ inline size_t model_name_end(const std::string& line, size_t from) {
     return from;
 }
 
+// The next option's letter, upper-cased, with `at` just past it; the
+// carriage return at the line's end.
+inline char model_next_option(const std::string& line, size_t& at) {
+    for (;;) {
+        const char c = line[at];
+        if (c == '\r') return c;
+        ++at;
+        if (!model_separator(c)) return model_upper(c);
+    }
+}
+
 // The first byte says whether a copy is resident; the rest is the tail as
 // DOS leaves it: a carriage return ends it, in exactly the room the bytes
 // need, so a read past it is caught.
