@@ -60,7 +60,8 @@ void write_resident_switches(uint16_t capture, uint16_t service) {
     write_resident_word(dos::near_offset(&scripted_shift), 0);
 }
 
-// Off drops the keys waiting in the copy's ring.
+// ON and OFF reach these only with a copy resident. Off drops the keys
+// waiting in the copy's ring.
 [[noreturn]] void switch_off() {
     interrupts::disable();
     write_resident_word(dos::near_offset(&key_ring.head), 0);
@@ -89,7 +90,8 @@ void write_resident_switches(uint16_t capture, uint16_t service) {
 
 // The copy's hooks and what each puts back: its capture may pass on to the
 // ROM's entry rather than to the INT 9 vector it found, so that vector is
-// kept in the header. The ring's keys go with the copy.
+// kept in the header. The ring's keys go with the copy. U reaches this only
+// with a copy resident.
 [[noreturn]] void remove_resident() {
     // A copy from before U existed kept no INT 9 vector: it cannot go.
     if (far_memory::read_far_ptr(resident(), pileup_int9_found_offset) == FarPtr{}) exit_with_error(other_version);
