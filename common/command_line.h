@@ -4,6 +4,9 @@
 
 inline constexpr uint8_t carriage_return = 0x0D;
 
+// Every program's answer to an option it does not know.
+inline constexpr char unknown_parameter[] = "Unknown parameter on the command line\r\n$";
+
 // The first byte above 20h (unsigned, so 80h-FFh count), or nullptr when the
 // carriage return comes first: the line is empty.
 constexpr const uint8_t* first_non_blank(const uint8_t* tail) {

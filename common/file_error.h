@@ -10,3 +10,6 @@ enum class Program : uint8_t { macpad, pileup, mactext };
 // A "$"-terminated message ending in CR LF. The same table serves a failed
 // open, create, read or write.
 const char* file_error_message(Program program, uint16_t dos_error);
+
+// The answer to a file too long to be read whole, in both programs.
+inline constexpr char file_too_long_message[] = "This file is more than 3,500 bytes long.\r\n$";

@@ -33,6 +33,7 @@ inline constexpr size_t bars_after_lettering = 3;
 
 template <size_t Rows, size_t Width>
 struct Layout {
+    static constexpr size_t rows = Rows, width = Width;
     Border top;
     const char* inner[Rows - 2];  // text between the side bars, padded with blanks
     Border bottom;
@@ -96,5 +97,16 @@ template <size_t Rows, size_t Width>
 constexpr size_t size(Style style) {
     return Rows * Width + (Rows - 1) * length(style.row_break) + length(style.ending);
 }
+
+// A box kept in a constant, its size taken from its layout: the text in
+// exactly the room it needs and a zero behind it.
+template <const auto& layout, const Style& style>
+inline constexpr auto text =
+    make<layout.rows, layout.width, size<layout.rows, layout.width>(style) + 1>(layout, style);
+
+// What every help screen of the series ends with: the pointer to the manual
+// and the signed bottom border.
+inline constexpr char help_manual_row[] = "                      Please read the accompanying document for detail.";
+inline constexpr Border help_bottom{bottom_left, bottom_right, "v. 1.0", false, "\xB9 the MACPAD and PILEUP team \xCC"};
 
 }  // namespace box

@@ -5,9 +5,7 @@
 
 namespace mactext_help {
 
-inline constexpr size_t rows = 19, width = 74;
-
-inline constexpr box::Layout<rows, width> layout{
+inline constexpr box::Layout<19, 74> layout{
     {box::top_left, box::top_right, "MACTEXT help list", true},
     {
         "  Turns MACPAD.EXE macro files into text that any editor can change,",
@@ -26,12 +24,12 @@ inline constexpr box::Layout<rows, width> layout{
         "  Errors give the line and column; then no file is written.",
         "",
         "",
-        "                      Please read the accompanying document for detail.",
+        box::help_manual_row,
     },
-    {box::bottom_left, box::bottom_right, "v. 1.0", false, "\xB9 the MACPAD and PILEUP team \xCC"},
+    box::help_bottom,
 };
 
 inline constexpr box::Style style{"\r\n", "\r\n$"};
-inline constexpr auto text = box::make<rows, width, box::size<rows, width>(style) + 1>(layout, style);
+inline constexpr const auto& text = box::text<layout, style>;
 
 }  // namespace mactext_help

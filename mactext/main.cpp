@@ -3,6 +3,7 @@
 #include "common/chars.h"
 #include "common/command_line.h"
 #include "common/console.h"
+#include "common/file_name.h"
 #include "common/overwrite_question.h"
 #include "mactext/run.h"
 #include "platform/bios.h"
@@ -15,14 +16,12 @@ extern "C" const char cpu_too_old_message[] = "MACTEXT.EXE needs an 80386 or lat
 
 namespace {
 
-constexpr char dos_too_old[] = "DOS 2 or above needed.\r\n$";
 constexpr uint16_t standard_output = 1;
 // The command line holds two names and one more to refuse.
 constexpr uint8_t names_read = 3;
 
 MactextBuffers buffers;
-// A name runs to the first byte of 20h or less; the command tail is shorter
-// than one buffer, so no name is ever cut.
+// The command tail is shorter than one buffer, so every name fits.
 char name_buffers[names_read][sizeof(CommandTail::bytes)];
 
 // The overwrite question's reader, as MACPAD's S reads its answer: keys
@@ -71,8 +70,7 @@ uint8_t read_names(const uint8_t* p, const char* names[]) {
     while ((p = first_non_blank(p)) && count < names_read) {
         char* name = name_buffers[count];
         names[count++] = name;
-        while (*p > 0x20) *name++ = static_cast<char>(*p++);
-        *name = 0;
+        p = copy_file_name(p, name, sizeof(name_buffers[0]));
     }
     return count;
 }
@@ -80,10 +78,7 @@ uint8_t read_names(const uint8_t* p, const char* names[]) {
 }  // namespace
 
 extern "C" [[noreturn]] void startup_main() {
-    if (dos::version().major == 0) {
-        print_message(dos_too_old);
-        dos::terminate_from_psp(psp_segment());
-    }
+    refuse_dos_1();
     CommandTail tail;
     read_command_tail(tail);
     const char* names[names_read];

@@ -26,15 +26,15 @@ constexpr box::Layout<21, 74> help_layout{
         "  Do not type keys while a macro is playing back!!!",
         "MACPAD U<ntr>      to remove it from memory (S first keeps the macros).",
         "",
-        "                      Please read the accompanying document for detail.",
+        box::help_manual_row,
     },
-    {box::bottom_left, box::bottom_right, "v. 1.0", false, "\xB9 the MACPAD and PILEUP team \xCC"},
+    box::help_bottom,
 };
 
 // Rows are broken with the prompt line break and the text ends with a zero,
 // as the screen text writer wants.
 constexpr box::Style help_style{"\x01", ""};
-constexpr auto help_text = box::make<21, 74, box::size<21, 74>(help_style) + 1>(help_layout, help_style);
+constexpr const auto& help_text = box::text<help_layout, help_style>;
 
 constexpr char line_end[] = "\r\n$";
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "common/file_error.h"
 #include "macpad/resident/macro_table.h"
 
 inline constexpr uint16_t macro_file_min_size = 300;
@@ -31,7 +32,7 @@ enum class LoadCheck : uint8_t {
 inline constexpr const char* load_check_messages[] = {
     "The macros in file were load to memory.\r\n$",
     // The text names 3,500 bytes, but the limit applied is a whole image.
-    "This file is more than 3,500 bytes long.\r\n$",
+    file_too_long_message,
     "This file is less than 300 bytes long.\r\n$",
     "This is not a macro file for MACPAD.EXE!\r\n$",
     "This is a MACPAD.EXE macro file, but not for this version\r\n$",

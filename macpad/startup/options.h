@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "common/chars.h"
+#include "common/file_name.h"
 #include "common/command_line.h"
 #include "common/decimal.h"
 #include "common/file_error.h"
@@ -26,7 +27,6 @@ inline constexpr uint16_t activation_lock = 0x40;
 }  // namespace change
 
 namespace option_message {
-inline constexpr char unknown[] = "Unknown parameter on the command line\r\n$";
 inline constexpr char lock[] =
     "I was expecting to find either\r\n"
     "MACPAD KS<ntr>     to change to Scroll lock or\r\n"
@@ -46,24 +46,6 @@ inline constexpr char row_copied[] = "The new row value was copied.\r\n$";
 inline constexpr char lock_copied[] = "The new activation key was copied.\r\n$";
 inline constexpr char remove_not_resident[] = "I cannot remove MACPAD.EXE when it is not in memory.\r\n$";
 }  // namespace option_message
-
-// A file name runs up to the first byte 00h-20h (80h-FFh belong to it).
-// Stores it with a zero and returns the byte that ended it, or nullptr for a
-// name longer than file_name_buffer_size - 1 bytes: such a name is refused,
-// not cut, since a cut name could name some other file. Nothing is stored
-// beyond the buffer either way.
-constexpr const uint8_t* copy_file_name(const uint8_t* from, char* buffer) {
-    uint8_t stored = 0;
-    for (; *from > 0x20; ++from) {
-        if (stored == file_name_buffer_size - 1) {
-            buffer[stored] = 0;
-            return nullptr;
-        }
-        buffer[stored++] = static_cast<char>(*from);
-    }
-    buffer[stored] = 0;
-    return from;
-}
 
 enum class LineEnd : uint8_t {
     end_of_line,  // a carriage return or R
@@ -127,7 +109,7 @@ LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Hand
         case 'D':
             // p[1] is read only when p[0] is an E, so never past the end.
             if (to_upper(p[0]).character != 'E' || to_upper(p[1]).character != 'L') {
-                return fail(option_message::unknown);
+                return fail(unknown_parameter);
             }
             if (!resident) return fail(option_message::delete_not_resident);
             p += 2;
@@ -142,7 +124,7 @@ LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Hand
             const bool save = option == 'S';
             if (save && !resident) return fail(option_message::save_not_resident);
             if (*p <= 0x20) return fail(option_message::file_name);
-            p = copy_file_name(p, name_buffer);
+            p = copy_file_name(p, name_buffer, file_name_buffer_size);
             // No DOS path is that long: the refusal is DOS's own answer.
             if (!p) return fail(file_error_message(Program::macpad, dos_error::path_not_found));
             if (save) {
@@ -155,10 +137,10 @@ LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Hand
             break;
         }
         case '/':
-            if (!asks_for_help(p - 1)) return fail(option_message::unknown);
+            if (!asks_for_help(p - 1)) return fail(unknown_parameter);
             return {LineEnd::help, changes, nullptr};
         default:
-            return fail(option_message::unknown);
+            return fail(unknown_parameter);
         }
     }
 }

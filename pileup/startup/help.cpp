@@ -25,13 +25,13 @@ constexpr box::Layout<21, 74> help_layout{
         "              (set cursor speed to normal)                              ",
         "To prematurely abort keys typed, press down on both Ctrl and Shift keys.",
         "PILEUP U<ntr>     to remove this from memory (keys waiting are lost).   ",
-        "                      Please read the accompanying document for detail. ",
+        box::help_manual_row,
     },
-    {box::bottom_left, box::bottom_right, "v. 1.0", false, "\xB9 the MACPAD and PILEUP team \xCC"},
+    box::help_bottom,
 };
 
 constexpr box::Style help_style{"\r\n", "$"};
-constexpr auto help_text = box::make<21, 74, box::size<21, 74>(help_style) + 1>(help_layout, help_style);
+constexpr const auto& help_text = box::text<help_layout, help_style>;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 // caller's.
 #pragma once
 #include <stdint.h>
+#include "common/file_error.h"
 #include "pileup/resident/key_ring.h"
 #include "platform/key_code.h"
 
@@ -27,7 +28,7 @@ enum class KeyScriptError : uint8_t {
 
 // DOS messages ("$"-terminated), indexed by the error minus one.
 inline constexpr const char* key_script_messages[] = {
-    "This file is more than 3,500 bytes long.\r\n$",
+    file_too_long_message,
     "This file is less than 10 bytes long.\r\n$",
     "Over 511 keys found in this file.  Aborting.\r\n$",
 };

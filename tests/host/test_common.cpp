@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
 #include "common/chars.h"
 #include "common/decimal.h"
+#include "common/file_name.h"
 
 namespace {
 
@@ -99,6 +101,41 @@ TEST(CommandTail, HelpQuestion) {
     for (const auto& c : cases) {
         std::string tail = std::string(c.option) + "\r";
         EXPECT_EQ(asks_for_help(reinterpret_cast<const uint8_t*>(tail.data())), c.help) << c.option;
+    }
+}
+
+// Whatever the buffer's size, a name that fits is stored whole with its
+// zero, a longer one is refused with the buffer's last byte zero, and the
+// guard behind the buffer stays.
+TEST(FileName, CopyByBufferSize) {
+    const struct {
+        const char* tail;
+        uint16_t size;
+        const char* stored;  // nullptr: refused
+        size_t stop;         // where the copy stops, for a name stored
+    } cases[] = {
+        {"A.TXT B\r", 6, "A.TXT", 5},
+        {"A.TXT\r", 6, "A.TXT", 5},
+        {"AB.TXT\r", 6, nullptr, 0},
+        {"\xE9\x81\tX\r", 3, "\xE9\x81", 2},
+        {"\x01", 1, "", 0},
+        {"X\r", 1, nullptr, 0},
+        {"D:\\K\x7F/?\r", 8, "D:\\K\x7F/?", 7},
+    };
+    for (const auto& c : cases) {
+        char buffer[16];
+        std::memset(buffer, '#', sizeof buffer);
+        const auto* tail = reinterpret_cast<const uint8_t*>(c.tail);
+        const uint8_t* stop = copy_file_name(tail, buffer, c.size);
+        if (c.stored) {
+            EXPECT_EQ(stop, tail + c.stop) << c.tail;
+            EXPECT_STREQ(buffer, c.stored) << c.tail;
+        } else {
+            EXPECT_EQ(stop, nullptr) << c.tail;
+            EXPECT_EQ(buffer[c.size - 1], '\0') << c.tail;
+        }
+        EXPECT_EQ(std::string(buffer + c.size, sizeof buffer - c.size), std::string(sizeof buffer - c.size, '#'))
+            << c.tail;
     }
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "check.h"
+#include "tail_model.h"
 #include "macpad/startup/options.h"
 
 namespace {
@@ -31,9 +32,6 @@ struct Expected {
     Calls calls;
 };
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-bool blank_or_control(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
 Expected reference(const std::string& line, bool resident) {
     Expected e{LineEnd::end_of_line, 0, nullptr, {}};
     auto fail = [&e](const char* message) {
@@ -43,17 +41,15 @@ Expected reference(const std::string& line, bool resident) {
     };
     size_t i = 0;
     for (;;) {
-        const char c = line[i];
-        if (c == '\r') return e;
-        ++i;
-        if (static_cast<signed char>(c) <= 0x20) continue;
-        switch (upper(c)) {
+        const char c = model_next_option(line, i);
+        switch (c) {
+        case '\r':
         case 'R':
             return e;
         case 'K':
-            if (upper(line[i]) == 'S') {
+            if (model_upper(line[i]) == 'S') {
                 e.calls.push_back("K" + std::to_string(lock_scroll));
-            } else if (upper(line[i]) == 'C') {
+            } else if (model_upper(line[i]) == 'C') {
                 e.calls.push_back("K" + std::to_string(lock_caps));
             } else {
                 return fail(option_message::lock);
@@ -83,8 +79,8 @@ Expected reference(const std::string& line, bool resident) {
             break;
         }
         case 'D':
-            if (line.size() < i + 2 || upper(line[i]) != 'E' || upper(line[i + 1]) != 'L')
-                return fail(option_message::unknown);
+            if (line.size() < i + 2 || model_upper(line[i]) != 'E' || model_upper(line[i + 1]) != 'L')
+                return fail(unknown_parameter);
             if (!resident) return fail(option_message::delete_not_resident);
             i += 2;
             e.calls.push_back("D");
@@ -92,10 +88,9 @@ Expected reference(const std::string& line, bool resident) {
             break;
         case 'S':
         case 'L': {
-            const bool save = upper(c) == 'S';
+            const bool save = c == 'S';
             if (save && !resident) return fail(option_message::save_not_resident);
-            size_t end = i;
-            while (!blank_or_control(line[end])) ++end;
+            const size_t end = model_name_end(line, i);
             if (end == i) return fail(option_message::file_name);
             if (end - i > 94) return fail(file_error_message(Program::macpad, dos_error::path_not_found));
             e.calls.push_back((save ? "S" : "L") + line.substr(i, end - i));
@@ -112,11 +107,11 @@ Expected reference(const std::string& line, bool resident) {
             e.end = LineEnd::removal;
             return e;
         case '/':
-            if (line.size() <= i || line[i] != '?') return fail(option_message::unknown);
+            if (line.size() <= i || line[i] != '?') return fail(unknown_parameter);
             e.end = LineEnd::help;
             return e;
         default:
-            return fail(option_message::unknown);
+            return fail(unknown_parameter);
         }
     }
 }
@@ -125,17 +120,12 @@ Expected reference(const std::string& line, bool resident) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const bool resident = data[0] & 1;
-    // The tail as DOS leaves it: a carriage return ends it, in exactly the
-    // room the bytes need.
-    auto tail = std::make_unique<uint8_t[]>(size);
-    std::memcpy(tail.get(), data + 1, size - 1);
-    tail[size - 1] = carriage_return;
+    const FuzzedTail tail = fuzzed_tail(data, size);
     auto name_buffer = std::make_unique<char[]>(file_name_buffer_size);
 
     Recorder recorder;
-    const LineResult r = read_options(tail.get(), resident, name_buffer.get(), recorder);
-    const Expected e = reference(std::string(reinterpret_cast<const char*>(tail.get()), size), resident);
+    const LineResult r = read_options(tail.bytes.get(), tail.resident, name_buffer.get(), recorder);
+    const Expected e = reference(tail.text, tail.resident);
     check(r.end == e.end, "how the line ends");
     check(r.changes == e.changes, "what the line changed");
     check(recorder.calls == e.calls, "the handler's calls, in order");
