@@ -23,7 +23,6 @@ endif()
 # The common routines and the platform layer, linked into both programs; the
 # linker drops what a program does not call.
 set(DOS_COMMON_SOURCES
-  ${PROJECT_SOURCE_DIR}/common/chars.cpp
   ${PROJECT_SOURCE_DIR}/common/console.cpp
   ${PROJECT_SOURCE_DIR}/common/decimal.cpp
   ${PROJECT_SOURCE_DIR}/common/file_error.cpp

@@ -92,12 +92,12 @@ LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Hand
         if (c == carriage_return) return {LineEnd::end_of_line, changes, nullptr};
         ++p;
         if (is_separator(c)) continue;
-        const uint8_t option = to_upper(c).character;
+        const uint8_t option = upper_case(c);
         switch (option) {
         case 'R':
             return {LineEnd::end_of_line, changes, nullptr};
         case 'K': {
-            const uint8_t which = to_upper(*p).character;
+            const uint8_t which = upper_case(*p);
             if (which != 'S' && which != 'C') return fail(option_message::lock);
             ++p;
             handler.set_activation_lock(which == 'S' ? lock_scroll : lock_caps);
@@ -126,7 +126,7 @@ LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Hand
         }
         case 'D':
             // p[1] is read only when p[0] is an E, so never past the end.
-            if (to_upper(p[0]).character != 'E' || to_upper(p[1]).character != 'L') {
+            if (upper_case(p[0]) != 'E' || upper_case(p[1]) != 'L') {
                 return fail(option_message::unknown);
             }
             if (!resident) return fail(option_message::delete_not_resident);

@@ -84,9 +84,9 @@ void write_resident_switches(uint16_t capture, uint16_t service) {
 
 [[noreturn]] void switch_resident(const uint8_t*& p) {
     if (resident().value == 0) exit_with_error(not_in_memory);
-    uint8_t letter = to_upper(*p++).character;
+    uint8_t letter = upper_case(*p++);
     if (letter == 'F') {
-        if (to_upper(*p).character == 'F') ++p;
+        if (upper_case(*p) == 'F') ++p;
         interrupts::disable();
         write_resident_word(dos::near_offset(&key_ring.head), 0);
         write_resident_word(dos::near_offset(&key_ring.tail), 0);
@@ -159,7 +159,7 @@ extern "C" [[noreturn]] void startup_main() {
         uint8_t byte = *p++;
         if (byte == carriage_return) final_step(hand_over);
         if (is_separator(byte)) continue;
-        switch (to_upper(byte).character) {
+        switch (upper_case(byte)) {
             case 'R':
                 final_step(hand_over);
             case 'F':
