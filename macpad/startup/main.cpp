@@ -52,8 +52,8 @@ struct Front {
     void set_menu_row(uint8_t row) { menu_row = row; }
     void set_activation_lock(uint8_t lock) { activation_lock = lock; }
 
-    // MacroTable::clear_all() for the copy's table, which lies in another
-    // segment: count and triggers cleared, the bodies left as they are.
+    // The copy's table lies in another segment: its count and triggers are
+    // cleared word by word, the bodies left as they are.
     void delete_macros() {
         end_learning(resident);
         write_to_resident(resident, macro_table.head.count, 0);
