@@ -16,10 +16,11 @@
 
 // What the line asked for; the end of the line decides by these.
 namespace change {
-inline constexpr uint16_t load_into_resident = 0x01;
 inline constexpr uint16_t hot_key = 0x02;
 inline constexpr uint16_t save = 0x04;
-inline constexpr uint16_t load = 0x08;
+// A macro file lies in the load area: the table a first run installs, or
+// the one that replaces a resident copy's.
+inline constexpr uint16_t table_loaded = 0x08;
 inline constexpr uint16_t menu_row = 0x10;
 inline constexpr uint16_t deletion = 0x20;
 inline constexpr uint16_t activation_lock = 0x40;
@@ -150,7 +151,7 @@ LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Hand
                 changes |= change::save;
             } else {
                 handler.load(name_buffer);
-                changes |= resident ? change::load | change::load_into_resident : change::load;
+                changes |= change::table_loaded;
             }
             break;
         }

@@ -129,7 +129,9 @@ void write_resident_switches(uint16_t capture, uint16_t service) {
                     removed);
 }
 
-[[noreturn]] void final_step(bool hand_over) {
+// The end of the line: a script read while a copy is resident goes to its
+// ring; without a copy this one stays resident.
+[[noreturn]] void hand_over_or_go_resident(bool hand_over) {
     if (hand_over) {
         interrupts::disable();
         far_memory::copy_to(resident(), dos::near_offset(&key_ring.head), &key_ring.head, ring_block_bytes);
@@ -157,11 +159,11 @@ extern "C" [[noreturn]] void startup_main() {
 
     for (;;) {
         uint8_t byte = *p++;
-        if (byte == carriage_return) final_step(hand_over);
+        if (byte == carriage_return) hand_over_or_go_resident(hand_over);
         if (is_separator(byte)) continue;
         switch (upper_case(byte)) {
             case 'R':
-                final_step(hand_over);
+                hand_over_or_go_resident(hand_over);
             case 'F':
                 if (*p <= 0x20) exit_with_error(name_not_next);
                 p = read_file_name(p);
