@@ -48,6 +48,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fields.h"
+
 namespace emupc {
 
 // Every register the CPU has in real mode. call_interrupt takes the general,
