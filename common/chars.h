@@ -5,7 +5,6 @@
 
 constexpr bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 constexpr bool is_lower(uint8_t c) { return c >= 'a' && c <= 'z'; }
-constexpr bool is_upper(uint8_t c) { return c >= 'A' && c <= 'Z'; }
 
 // a to z become A to Z, every other byte comes back unchanged. Inline, so
 // that resident code has it without a call into the start-up part.

@@ -186,7 +186,6 @@ uint64_t Pc::dropped_keys() const { return m_->dropped; }
 
 // --- screen ---
 
-void Pc::set_video_mode(uint8_t mode, int rows) { m_->set_mode(mode, rows, true); }
 void Pc::put_screen_text(int page, int row, int col, std::string_view text, uint8_t attr) {
     for (size_t i = 0; i < text.size(); ++i)
         m_->wr16(m_->cell(page, row, col + int(i)), uint16_t(attr << 8 | uint8_t(text[i])));
@@ -270,7 +269,6 @@ void Pc::count_own_code(uint16_t first_paragraph, uint16_t paragraphs) {
 }
 void Pc::watch_writes(bool on) { m_->set_watch(on); }
 const std::vector<StrayWrite>& Pc::stray_writes() const { return m_->strays; }
-void Pc::clear_stray_writes() { m_->strays.clear(); }
 void Pc::watch_reads(uint32_t first, uint32_t last) { m_->watch_reads(first, last); }
 const std::vector<MemoryRead>& Pc::reads() const { return m_->read_log; }
 const std::vector<std::string>& Pc::unsupported_calls() const { return m_->unsupported; }

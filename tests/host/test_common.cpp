@@ -47,7 +47,6 @@ TEST(CharacterClasses, UpperCaseAndClasses) {
     EXPECT_FALSE(is_digit('0' - 1));
     EXPECT_FALSE(is_digit('9' + 1));
     EXPECT_TRUE(is_digit('0') && is_digit('9'));
-    EXPECT_FALSE(is_upper(0xC1));
     EXPECT_FALSE(is_lower(0xE1));
 }
 
