@@ -130,7 +130,8 @@ void write_resident_switches(uint16_t capture, uint16_t service) {
 }
 
 // The end of the line: a script read while a copy is resident goes to its
-// ring; without a copy this one stays resident.
+// ring; without a copy this run stays resident (with its script, if any);
+// a copy and no script: the line asked for nothing.
 [[noreturn]] void hand_over_or_go_resident(bool hand_over) {
     if (hand_over) {
         interrupts::disable();
