@@ -25,7 +25,8 @@ constexpr uint16_t head_word = offsetof(BiosData, buffer_head);
 constexpr uint16_t tail_word = offsetof(BiosData, buffer_tail);
 // The BIOS buffer is used at its fixed place, whatever 0040:0080 says.
 constexpr uint16_t first_buffer_slot = offsetof(BiosData, buffer_slots);
-// Returned by hand_off() when a key arrived in the BIOS buffer just now.
+// No key queued: one waits in the BIOS buffer (hand_off() gives it for a
+// key that came during its status call).
 constexpr uint8_t not_queued = 0xFF;
 
 // The BIOS data area; valid until the next window is opened.
