@@ -23,7 +23,6 @@ endif()
 # The common routines and the platform layer, linked into both programs; the
 # linker drops what a program does not call.
 set(DOS_COMMON_SOURCES
-  ${PROJECT_SOURCE_DIR}/common/chars.cpp
   ${PROJECT_SOURCE_DIR}/common/console.cpp
   ${PROJECT_SOURCE_DIR}/common/decimal.cpp
   ${PROJECT_SOURCE_DIR}/common/file_error.cpp
@@ -103,7 +102,6 @@ function(add_dos_program name)
   target_include_directories(${name}_objects PRIVATE ${PROJECT_SOURCE_DIR})
   # The DOS objects share nothing with the host build's flags.
   set_target_properties(${name}_objects PROPERTIES COMPILE_OPTIONS "${DOS_CXX_FLAGS}")
-  target_compile_definitions(${name}_objects PRIVATE DOS_TARGET=1)
 
   get_filename_component(stem ${P_OUTPUT} NAME_WE)
   set(exe ${DOS_OUTPUT_DIR}/${P_OUTPUT})

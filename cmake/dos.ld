@@ -34,7 +34,7 @@ SECTIONS
         resident_end = .;
         KEEP(*(.startup.entry))
         *(.text .text.* .rodata .rodata.* .data .data.*)
-        *(.startup.settle)
+        *(.startup.behind_table)
         *(.startup.tail)
         image_end = .;
     }

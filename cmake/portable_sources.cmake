@@ -7,7 +7,6 @@ foreach(source
     macpad/resident/macro_table.cpp
     macpad/startup/macro_file.cpp
     mactext/macro_text.cpp
-    common/chars.cpp
     common/decimal.cpp
     common/file_error.cpp
     common/key_names.cpp)

@@ -5,16 +5,7 @@
 
 constexpr bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 constexpr bool is_lower(uint8_t c) { return c >= 'a' && c <= 'z'; }
-constexpr bool is_upper(uint8_t c) { return c >= 'A' && c <= 'Z'; }
 
-// The conversion itself, inline where a call cannot go (resident code): a to
-// z become A to Z, every other byte comes back unchanged.
+// a to z become A to Z, every other byte comes back unchanged. Inline, so
+// that resident code has it without a call into the start-up part.
 constexpr uint8_t upper_case(uint8_t c) { return is_lower(c) ? static_cast<uint8_t>(c - 0x20) : c; }
-
-struct UpperResult {
-    uint8_t character;
-    bool was_letter;
-};
-// A lowercase letter becomes its uppercase letter; every other byte comes
-// back unchanged. The answer tells whether it was a letter at all.
-UpperResult to_upper(uint8_t c);

@@ -10,8 +10,6 @@ namespace emupc {
 
 namespace {
 
-constexpr uint16_t buffer_start = 0x1E, buffer_end = 0x3E;
-
 struct RomWriter {
     Machine& m;
     uint16_t ip;
@@ -100,15 +98,15 @@ void Machine::build_rom() {
 }
 
 void Machine::init_bios_data() {
-    set_bda16(0x10, 0x0021);
-    set_bda16(0x13, 640);
-    set_bda16(0x1A, buffer_start);
-    set_bda16(0x1C, buffer_start);
+    set_bda16(bda::equipment, 0x0021);
+    set_bda16(bda::memory_kib, 640);
+    set_bda16(bda::buffer_head, bda::buffer_slots);
+    set_bda16(bda::buffer_tail, bda::buffer_slots);
     if (cfg.buffer_end_words) {
-        set_bda16(0x80, buffer_start);
-        set_bda16(0x82, buffer_end);
+        set_bda16(bda::buffer_start, bda::buffer_slots);
+        set_bda16(bda::buffer_end, bda::buffer_slots_end);
     }
-    set_bda8(0x96, 0x10);  // enhanced keyboard
+    set_bda8(bda::keyboard_type, 0x10);  // enhanced keyboard
     set_mode(cfg.video_mode, cfg.rows, true);
 }
 
@@ -122,16 +120,16 @@ void Machine::set_stacked_flag(uint32_t mask, bool on, int extra) {
 
 uint16_t Machine::buffer_next(uint16_t at) const {
     uint16_t next = uint16_t(at + 2);
-    if (!cfg.buffer_end_words) return next == buffer_end ? buffer_start : next;
-    return next >= bda16(0x82) ? bda16(0x80) : next;
+    if (!cfg.buffer_end_words) return next == bda::buffer_slots_end ? bda::buffer_slots : next;
+    return next >= bda16(bda::buffer_end) ? bda16(bda::buffer_start) : next;
 }
 
 bool Machine::store_key(uint16_t code) {
-    uint16_t head = bda16(0x1A), tail = bda16(0x1C);
+    uint16_t head = bda16(bda::buffer_head), tail = bda16(bda::buffer_tail);
     uint16_t next = buffer_next(tail);
     if (next == head) return false;
     set_bda16(tail, code);
-    set_bda16(0x1C, next);
+    set_bda16(bda::buffer_tail, next);
     return true;
 }
 
@@ -139,20 +137,20 @@ void Machine::bios_int9() {
     if (!current_event) return;
     KeyEvent e = *current_event;
     current_event.reset();
-    uint8_t f = bda8(0x17);
+    uint8_t f = bda8(bda::shift_flags);
     f = uint8_t(((f | e.set_flags) & ~e.clear_flags) ^ e.toggle_flags);
-    set_bda8(0x17, f);
-    set_bda8(0x18, uint8_t((bda8(0x18) | e.set_held) & ~e.clear_held));
+    set_bda8(bda::shift_flags, f);
+    set_bda8(bda::keys_held, uint8_t((bda8(bda::keys_held) | e.set_held) & ~e.clear_held));
     if (e.store && !store_key(e.stored)) ++dropped;  // a BIOS beeps and drops it
 }
 
 std::optional<uint16_t> Machine::bios_next_key(bool enhanced, bool remove) {
     for (;;) {
-        uint16_t head = bda16(0x1A);
-        if (head == bda16(0x1C)) return std::nullopt;
+        uint16_t head = bda16(bda::buffer_head);
+        if (head == bda16(bda::buffer_tail)) return std::nullopt;
         uint16_t next = buffer_next(head);
         auto k = for_function(bda16(head), enhanced);
-        if (!k || remove) set_bda16(0x1A, next);
+        if (!k || remove) set_bda16(bda::buffer_head, next);
         if (k) return k;
     }
 }
@@ -175,9 +173,9 @@ void Machine::bios_int16(bool waiting) {
         return set_stacked_flag(Regs::zero_flag, !k);
     }
     case 0x02:
-        return set_reg(UC_X86_REG_AX, (ax & 0xFF00) | bda8(0x17));
+        return set_reg(UC_X86_REG_AX, (ax & 0xFF00) | bda8(bda::shift_flags));
     case 0x12: {
-        uint8_t f = bda8(0x17), held = bda8(0x18);
+        uint8_t f = bda8(bda::shift_flags), held = bda8(bda::keys_held);
         uint8_t ext = uint8_t((f & 0x04 ? 0x01 : 0) | (f & 0x08 ? 0x02 : 0) | (held & 0x70) |
                               (held & 0x04 ? 0x80 : 0));
         return set_reg(UC_X86_REG_AX, uint16_t(ext << 8 | f));
@@ -192,27 +190,27 @@ void Machine::bios_int16(bool waiting) {
 // --- timer ----------------------------------------------------------------------
 
 void Machine::tick() {
-    uint32_t t = uint32_t(bda16(0x6C)) | uint32_t(bda16(0x6E)) << 16;
+    uint32_t t = uint32_t(bda16(bda::ticks_low)) | uint32_t(bda16(bda::ticks_high)) << 16;
     if (++t >= 0x1800B0) {
         t = 0;
-        set_bda8(0x70, 1);
+        set_bda8(bda::midnight, 1);
     }
-    set_bda16(0x6C, uint16_t(t));
-    set_bda16(0x6E, uint16_t(t >> 16));
+    set_bda16(bda::ticks_low, uint16_t(t));
+    set_bda16(bda::ticks_high, uint16_t(t >> 16));
 }
 
 void Machine::bios_int1a() {
     switch (reg16(UC_X86_REG_AX) >> 8) {
     case 0x00:
-        set_reg(UC_X86_REG_CX, bda16(0x6E));
-        set_reg(UC_X86_REG_DX, bda16(0x6C));
-        set_reg(UC_X86_REG_AX, (reg16(UC_X86_REG_AX) & 0xFF00) | bda8(0x70));
-        set_bda8(0x70, 0);
+        set_reg(UC_X86_REG_CX, bda16(bda::ticks_high));
+        set_reg(UC_X86_REG_DX, bda16(bda::ticks_low));
+        set_reg(UC_X86_REG_AX, (reg16(UC_X86_REG_AX) & 0xFF00) | bda8(bda::midnight));
+        set_bda8(bda::midnight, 0);
         return;
     case 0x01:
-        set_bda16(0x6E, reg16(UC_X86_REG_CX));
-        set_bda16(0x6C, reg16(UC_X86_REG_DX));
-        set_bda8(0x70, 0);
+        set_bda16(bda::ticks_high, reg16(UC_X86_REG_CX));
+        set_bda16(bda::ticks_low, reg16(UC_X86_REG_DX));
+        set_bda8(bda::midnight, 0);
         return;
     default:
         return set_stacked_flag(Regs::carry_flag, true);
@@ -222,7 +220,7 @@ void Machine::bios_int1a() {
 // --- video ----------------------------------------------------------------------
 
 uint32_t Machine::page_base(int page) const {
-    return (bda8(0x49) == 7 ? 0xB0000u : 0xB8000u) + uint32_t(page & 7) * bda16(0x4C);
+    return (bda8(bda::video_mode) == 7 ? 0xB0000u : 0xB8000u) + uint32_t(page & 7) * bda16(bda::page_bytes);
 }
 
 uint32_t Machine::cell(int page, int row, int col) const {
@@ -232,25 +230,25 @@ uint32_t Machine::cell(int page, int row, int col) const {
 void Machine::set_mode(uint8_t mode, int rows_, bool clear) {
     if (mode != 7) mode = 3;
     rows_ = std::clamp(rows_, 1, 50);
-    set_bda8(0x49, mode);
-    set_bda16(0x4A, 80);
-    set_bda16(0x4C, uint16_t((rows_ * 160 + 0xFFF) & ~0xFFF));
-    set_bda16(0x4E, 0);
-    for (int p = 0; p < 8; ++p) set_bda16(cursor_slot(p), 0);
-    set_bda16(0x60, mode == 7 ? 0x0B0C : 0x0607);
-    set_bda8(0x62, 0);
-    set_bda16(0x63, mode == 7 ? 0x3B4 : 0x3D4);
-    set_bda8(0x84, uint8_t(rows_ - 1));
-    set_bda16(0x85, rows_ > 25 ? 8 : 16);
-    set_bda16(0x10, uint16_t((bda16(0x10) & ~0x30) | (mode == 7 ? 0x30 : 0x20)));
+    set_bda8(bda::video_mode, mode);
+    set_bda16(bda::screen_columns, 80);
+    set_bda16(bda::page_bytes, uint16_t((rows_ * 160 + 0xFFF) & ~0xFFF));
+    set_bda16(bda::page_start, 0);
+    for (int p = 0; p < 8; ++p) set_bda16(bda::cursor_position(p), 0);
+    set_bda16(bda::cursor_shape, mode == 7 ? 0x0B0C : 0x0607);
+    set_bda8(bda::active_page, 0);
+    set_bda16(bda::crtc_port, mode == 7 ? 0x3B4 : 0x3D4);
+    set_bda8(bda::last_row, uint8_t(rows_ - 1));
+    set_bda16(bda::character_height, rows_ > 25 ? 8 : 16);
+    set_bda16(bda::equipment, uint16_t((bda16(bda::equipment) & ~0x30) | (mode == 7 ? 0x30 : 0x20)));
     if (clear)
         for (int p = 0; p < 8; ++p)
             for (int i = 0; i < rows_ * 80; ++i) wr16(page_base(p) + 2u * i, 0x0720);
 }
 
 void Machine::select_page(int page) {
-    set_bda8(0x62, uint8_t(page & 7));
-    set_bda16(0x4E, uint16_t((page & 7) * bda16(0x4C)));
+    set_bda8(bda::active_page, uint8_t(page & 7));
+    set_bda16(bda::page_start, uint16_t((page & 7) * bda16(bda::page_bytes)));
 }
 
 void Machine::scroll(int page, int top, int left, int bottom, int right, int lines, uint8_t attr, bool up) {
@@ -270,7 +268,7 @@ void Machine::scroll(int page, int top, int left, int bottom, int right, int lin
 
 void Machine::teletype(uint8_t ch, int page) {
     page &= 7;
-    uint16_t pos = bda16(cursor_slot(page));
+    uint16_t pos = bda16(bda::cursor_position(page));
     int row = pos >> 8, col = pos & 0xFF;
     switch (ch) {
     case 0x07: break;
@@ -288,13 +286,13 @@ void Machine::teletype(uint8_t ch, int page) {
         row = rows() - 1;
         scroll(page, 0, 0, row, cols() - 1, 1, rd8(cell(page, row, col) + 1), true);
     }
-    set_bda16(cursor_slot(page), uint16_t(row << 8 | col));
+    set_bda16(bda::cursor_position(page), uint16_t(row << 8 | col));
 }
 
 void Machine::bios_int10() {
     Regs r = regs();
     uint8_t ah = r.ah(), al = r.al(), bh = uint8_t(r.ebx >> 8), bl = uint8_t(r.ebx);
-    auto cursor_of = [&](int page) { return bda16(cursor_slot(page)); };
+    auto cursor_of = [&](int page) { return bda16(bda::cursor_position(page)); };
     // Characters from the cursor on, the cursor staying where it is.
     auto write_run = [&](bool with_attr) {
         uint16_t pos = cursor_of(bh);
@@ -307,14 +305,14 @@ void Machine::bios_int10() {
     };
     switch (ah) {
     case 0x00: return set_mode(al & 0x7F, 25, !(al & 0x80));
-    case 0x01: return set_bda16(0x60, r.cx());
-    case 0x02: return set_bda16(cursor_slot(bh), r.dx());
+    case 0x01: return set_bda16(bda::cursor_shape, r.cx());
+    case 0x02: return set_bda16(bda::cursor_position(bh), r.dx());
     case 0x03:
         set_reg(UC_X86_REG_DX, cursor_of(bh));
-        return set_reg(UC_X86_REG_CX, bda16(0x60));
+        return set_reg(UC_X86_REG_CX, bda16(bda::cursor_shape));
     case 0x05: return select_page(al);
     case 0x06: case 0x07:
-        return scroll(bda8(0x62), r.cx() >> 8, r.cx() & 0xFF, r.dx() >> 8, r.dx() & 0xFF, al, bh, ah == 0x06);
+        return scroll(bda8(bda::active_page), r.cx() >> 8, r.cx() & 0xFF, r.dx() >> 8, r.dx() & 0xFF, al, bh, ah == 0x06);
     case 0x08: {
         uint16_t pos = cursor_of(bh);
         return set_reg(UC_X86_REG_AX, rd16(cell(bh, pos >> 8, pos & 0xFF)));
@@ -323,24 +321,24 @@ void Machine::bios_int10() {
     case 0x0A: return write_run(false);
     case 0x0E: return teletype(al, bh);
     case 0x0F:
-        set_reg(UC_X86_REG_AX, uint16_t(cols() << 8 | bda8(0x49)));
-        return set_reg(UC_X86_REG_BX, uint16_t(bda8(0x62) << 8 | bl));
+        set_reg(UC_X86_REG_AX, uint16_t(cols() << 8 | bda8(bda::video_mode)));
+        return set_reg(UC_X86_REG_BX, uint16_t(bda8(bda::active_page) << 8 | bl));
     case 0x11:
         if (al == 0x30) {
-            set_reg(UC_X86_REG_CX, bda16(0x85));
+            set_reg(UC_X86_REG_CX, bda16(bda::character_height));
             set_reg(UC_X86_REG_DX, (r.dx() & 0xFF00) | uint8_t(rows() - 1));
         }
         return;
     case 0x12:
         if (bl == 0x10) {
-            set_reg(UC_X86_REG_BX, uint16_t((bda8(0x49) == 7 ? 0x0100 : 0) | 0x03));
+            set_reg(UC_X86_REG_BX, uint16_t((bda8(bda::video_mode) == 7 ? 0x0100 : 0) | 0x03));
             set_reg(UC_X86_REG_CX, 0x0009);
         }
         return;
     case 0x1A:
         if (al == 0x00) {
             set_reg(UC_X86_REG_AX, (r.ax() & 0xFF00) | 0x1A);
-            set_reg(UC_X86_REG_BX, bda8(0x49) == 7 ? 0x0007 : 0x0008);
+            set_reg(UC_X86_REG_BX, bda8(bda::video_mode) == 7 ? 0x0007 : 0x0008);
         }
         return;
     default:

@@ -248,8 +248,8 @@ void Machine::on_out(uint32_t port, uint32_t value) {
     }
     case trap_int9: return bios_int9();
     case trap_int10: return bios_int10();
-    case trap_int11: return set_reg(UC_X86_REG_AX, bda16(0x10));
-    case trap_int12: return set_reg(UC_X86_REG_AX, bda16(0x13));
+    case trap_int11: return set_reg(UC_X86_REG_AX, bda16(bda::equipment));
+    case trap_int12: return set_reg(UC_X86_REG_AX, bda16(bda::memory_kib));
     case trap_int15:
         set_reg(UC_X86_REG_AX, (reg16(UC_X86_REG_AX) & 0x00FF) | 0x8600);
         return set_stacked_flag(Regs::carry_flag, true);

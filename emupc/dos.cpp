@@ -22,9 +22,7 @@ enum DosError : uint16_t {
     err_handle = 6, err_memory = 8, err_block = 9, err_access_code = 12,
 };
 
-// The PSP's job file table: the DOS file of each of the program's 20
-// handles, FFh for none.
-constexpr uint16_t psp_job_file_table = 0x18;
+// A job file table entry of a handle that names no file.
 constexpr uint8_t no_file = 0xFF;
 
 std::string upper(std::string_view s) {
@@ -121,10 +119,9 @@ void Files::make_read_only(std::string_view name) {
 // --- arena ------------------------------------------------------------------------
 
 void Machine::init_dos() {
-    uint32_t m = lin(layout::first_mcb, 0);
-    wr8(m, 'Z');
-    wr16(m + 1, 0);
-    wr16(m + 3, uint16_t(layout::arena_end - layout::first_mcb - 1));
+    wr8(lin(layout::first_mcb, mcb::type), mcb::last);
+    wr16(lin(layout::first_mcb, mcb::owner), 0);
+    wr16(lin(layout::first_mcb, mcb::paragraphs), uint16_t(layout::arena_end - layout::first_mcb - 1));
     wr16(lin(layout::rom_seg, uint16_t(layout::dos_lists - 2)), layout::first_mcb);
     char tmpl[] = "/tmp/emupc-c-XXXXXX";
     files.folder_ = ::mkdtemp(tmpl);
@@ -134,9 +131,9 @@ std::vector<Machine::Block> Machine::blocks() const {
     std::vector<Block> out;
     uint16_t m = layout::first_mcb;
     for (int guard = 0; guard < 4096; ++guard) {
-        uint8_t type = rd8(lin(m, 0));
-        if (type != 'M' && type != 'Z') break;  // a damaged chain ends the walk
-        Block b{m, uint16_t(m + 1), rd16(lin(m, 3)), rd16(lin(m, 1)), type == 'Z'};
+        uint8_t type = rd8(lin(m, mcb::type));
+        if (type != mcb::more && type != mcb::last) break;  // a damaged chain ends the walk
+        Block b{m, uint16_t(m + 1), rd16(lin(m, mcb::paragraphs)), rd16(lin(m, mcb::owner)), type == mcb::last};
         out.push_back(b);
         if (b.last) break;
         m = uint16_t(m + 1 + b.size);
@@ -148,8 +145,8 @@ void Machine::merge_free() {
     auto bs = blocks();
     for (size_t i = 0; i + 1 < bs.size(); ++i) {
         if (bs[i].owner == 0 && bs[i + 1].owner == 0) {
-            wr8(lin(bs[i].mcb, 0), rd8(lin(bs[i + 1].mcb, 0)));
-            wr16(lin(bs[i].mcb, 3), uint16_t(bs[i].size + 1 + bs[i + 1].size));
+            wr8(lin(bs[i].mcb, mcb::type), rd8(lin(bs[i + 1].mcb, mcb::type)));
+            wr16(lin(bs[i].mcb, mcb::paragraphs), uint16_t(bs[i].size + 1 + bs[i + 1].size));
             return merge_free();
         }
     }
@@ -159,11 +156,11 @@ void Machine::merge_free() {
 static void split(Machine& m, const Machine::Block& b, uint16_t paragraphs) {
     if (b.size <= paragraphs) return;
     uint16_t rest = uint16_t(b.mcb + 1 + paragraphs);
-    m.wr8(Machine::lin(rest, 0), b.last ? 'Z' : 'M');
-    m.wr16(Machine::lin(rest, 1), 0);
-    m.wr16(Machine::lin(rest, 3), uint16_t(b.size - paragraphs - 1));
-    m.wr8(Machine::lin(b.mcb, 0), 'M');
-    m.wr16(Machine::lin(b.mcb, 3), paragraphs);
+    m.wr8(Machine::lin(rest, mcb::type), b.last ? mcb::last : mcb::more);
+    m.wr16(Machine::lin(rest, mcb::owner), 0);
+    m.wr16(Machine::lin(rest, mcb::paragraphs), uint16_t(b.size - paragraphs - 1));
+    m.wr8(Machine::lin(b.mcb, mcb::type), mcb::more);
+    m.wr16(Machine::lin(b.mcb, mcb::paragraphs), paragraphs);
 }
 
 std::optional<uint16_t> Machine::allocate(uint16_t paragraphs, uint16_t owner, uint16_t* largest) {
@@ -173,7 +170,7 @@ std::optional<uint16_t> Machine::allocate(uint16_t paragraphs, uint16_t owner, u
         *largest = std::max(*largest, b.size);
         if (b.size >= paragraphs) {
             split(*this, b, paragraphs);
-            wr16(lin(b.mcb, 1), owner ? owner : b.seg);
+            wr16(lin(b.mcb, mcb::owner), owner ? owner : b.seg);
             return b.seg;
         }
     }
@@ -190,8 +187,8 @@ bool Machine::resize(uint16_t seg, uint16_t paragraphs, uint16_t* largest) {
         *largest = uint16_t(std::min<uint32_t>(room, 0xFFFF));
         if (paragraphs > room) return false;
         if (paragraphs > bs[i].size) {  // swallow the free block behind, then cut
-            wr8(lin(bs[i].mcb, 0), rd8(lin(bs[i + 1].mcb, 0)));
-            wr16(lin(bs[i].mcb, 3), uint16_t(room));
+            wr8(lin(bs[i].mcb, mcb::type), rd8(lin(bs[i + 1].mcb, mcb::type)));
+            wr16(lin(bs[i].mcb, mcb::paragraphs), uint16_t(room));
             bs[i].size = uint16_t(room);
             bs[i].last = bs[i + 1].last;
         }
@@ -205,7 +202,7 @@ bool Machine::resize(uint16_t seg, uint16_t paragraphs, uint16_t* largest) {
 bool Machine::free_block(uint16_t seg) {
     for (const Block& b : blocks()) {
         if (b.seg == seg && b.owner != 0) {
-            wr16(lin(b.mcb, 1), 0);
+            wr16(lin(b.mcb, mcb::owner), 0);
             // A resident program whose own block is freed is gone.
             std::erase_if(residents, [&](const ResidentProgram& r) { return r.psp == seg; });
             merge_free();
@@ -216,7 +213,8 @@ bool Machine::free_block(uint16_t seg) {
 }
 
 void Machine::set_block_name(uint16_t seg, std::string_view name) {
-    for (int i = 0; i < 8; ++i) wr8(lin(uint16_t(seg - 1), uint16_t(8 + i)), i < int(name.size()) ? name[i] : 0);
+    for (int i = 0; i < mcb::name_bytes; ++i)
+        wr8(lin(uint16_t(seg - 1), uint16_t(mcb::name + i)), i < int(name.size()) ? name[i] : 0);
 }
 
 // --- loader ------------------------------------------------------------------------
@@ -245,10 +243,10 @@ RunResult Machine::run(const fs::path& program, std::string_view tail, uint64_t 
         size_t total = size_t(word(4)) * 512 - (word(2) ? 512 - word(2) : 0);
         image_size = std::min(total, file.size()) - std::min(image_offset, std::min(total, file.size()));
         uint32_t image_paras = uint32_t((image_size + 15) / 16);
-        min_paras = image_paras + 0x10 + word(10);
-        max_paras = std::min<uint32_t>(image_paras + 0x10 + word(12), 0xFFFF);
+        min_paras = image_paras + psp::paragraphs + word(10);
+        max_paras = std::min<uint32_t>(image_paras + psp::paragraphs + word(12), 0xFFFF);
     } else {
-        min_paras = uint32_t((image_size + 0x100 + 0x100 + 15) / 16);
+        min_paras = uint32_t((psp::bytes + image_size + 0x100 + 15) / 16);
         max_paras = 0xFFFF;
     }
     largest = 0;
@@ -263,7 +261,7 @@ RunResult Machine::run(const fs::path& program, std::string_view tail, uint64_t 
         return result;
     }
     uint16_t psp = *psp_seg;
-    wr16(lin(uint16_t(*env_seg - 1), 1), psp);
+    wr16(lin(uint16_t(*env_seg - 1), mcb::owner), psp);
     for (size_t i = 0; i < env.size(); ++i) wr8(lin(*env_seg, uint16_t(i)), uint8_t(env[i]));
     std::string short_name = name.substr(0, name.find('.'));
     set_block_name(psp, short_name);
@@ -271,27 +269,27 @@ RunResult Machine::run(const fs::path& program, std::string_view tail, uint64_t 
 
     // The program segment prefix.
     uint32_t p = lin(psp, 0);
-    for (int i = 0; i < 256; ++i) wr8(p + i, 0);
-    wr8(p, 0xCD); wr8(p + 1, 0x20);
-    wr16(p + 2, uint16_t(psp + take));
+    for (int i = 0; i < psp::bytes; ++i) wr8(p + i, 0);
+    wr8(p + psp::int20, 0xCD); wr8(p + psp::int20 + 1, 0x20);
+    wr16(p + psp::memory_end, uint16_t(psp + take));
     for (int v = 0; v < 3; ++v) {
-        wr16(p + 0x0A + 4 * v, rd16((0x22u + v) * 4));
-        wr16(p + 0x0C + 4 * v, rd16((0x22u + v) * 4 + 2));
+        wr16(p + psp::saved_vectors + 4 * v, rd16((0x22u + v) * 4));
+        wr16(p + psp::saved_vectors + 2 + 4 * v, rd16((0x22u + v) * 4 + 2));
     }
-    wr16(p + 0x16, psp);
+    wr16(p + psp::parent, psp);
     const uint8_t jft[5] = {1, 1, 1, 0, 2};
-    for (int i = 0; i < 20; ++i) wr8(p + psp_job_file_table + i, i < 5 ? jft[i] : no_file);
-    wr16(p + 0x2C, *env_seg);
-    wr16(p + 0x32, 20);
-    wr16(p + 0x34, psp_job_file_table);
-    wr16(p + 0x36, psp);
-    wr8(p + 0x50, 0xCD); wr8(p + 0x51, 0x21); wr8(p + 0x52, 0xCB);
-    for (int f : {0x5C, 0x6C})
+    for (int i = 0; i < psp::job_file_handles; ++i) wr8(p + psp::job_file_table + i, i < 5 ? jft[i] : no_file);
+    wr16(p + psp::environment, *env_seg);
+    wr16(p + psp::handle_count, psp::job_file_handles);
+    wr16(p + psp::handle_table, psp::job_file_table);
+    wr16(p + psp::handle_table + 2, psp);
+    wr8(p + psp::dos_call, 0xCD); wr8(p + psp::dos_call + 1, 0x21); wr8(p + psp::dos_call + 2, 0xCB);
+    for (int f : {psp::first_fcb, psp::second_fcb})
         for (int i = 1; i < 12; ++i) wr8(p + f + i, ' ');
     size_t n = std::min<size_t>(tail.size(), 126);
-    wr8(p + 0x80, uint8_t(n));
-    for (size_t i = 0; i < n; ++i) wr8(p + 0x81 + uint32_t(i), uint8_t(tail[i]));
-    wr8(p + 0x81 + uint32_t(n), 0x0D);
+    wr8(p + psp::tail_length, uint8_t(n));
+    for (size_t i = 0; i < n; ++i) wr8(p + psp::tail + uint32_t(i), uint8_t(tail[i]));
+    wr8(p + psp::tail + uint32_t(n), 0x0D);
 
     // The image, relocated, and the registers DOS starts a program with.
     Regs r;
@@ -299,7 +297,7 @@ RunResult Machine::run(const fs::path& program, std::string_view tail, uint64_t 
     r.ecx = 0xFF;
     r.edx = psp;
     r.ebp = 0x091C;
-    uint16_t load = uint16_t(psp + 0x10);
+    uint16_t load = uint16_t(psp + psp::paragraphs);
     if (mz) {
         for (size_t i = 0; i < image_size; ++i) wr8(lin(load, 0) + uint32_t(i), uint8_t(file[image_offset + i]));
         for (uint16_t i = 0; i < word(6); ++i) {
@@ -313,15 +311,15 @@ RunResult Machine::run(const fs::path& program, std::string_view tail, uint64_t 
         r.ss = uint16_t(load + word(0x0E));
         r.esp = word(0x10);
     } else {
-        for (size_t i = 0; i < image_size && i < 0xFF00; ++i) wr8(p + 0x100 + uint32_t(i), uint8_t(file[i]));
+        for (size_t i = 0; i < image_size && i < 0xFF00; ++i) wr8(p + psp::bytes + uint32_t(i), uint8_t(file[i]));
         r.cs = r.ss = psp;
-        r.ip = 0x100;
+        r.ip = psp::bytes;
         r.esp = take >= 0x1000 ? 0xFFFE : uint16_t(take * 16 - 2);
         wr16(lin(psp, uint16_t(r.esp)), 0);
     }
     r.esi = r.ip;
     r.edi = r.esp;
-    host_wrote(lin(*env_seg, 0), lin(uint16_t(psp + 0x10), 0) + uint32_t(image_size) - lin(*env_seg, 0));
+    host_wrote(lin(*env_seg, 0), lin(load, 0) + uint32_t(image_size) - lin(*env_seg, 0));
     set_regs(r);
     cur_psp = psp;
     result.psp = psp;
@@ -356,15 +354,15 @@ void Machine::dos_terminate(int code, Ending how, uint16_t keep) {
             ++it;
         }
     }
-    uint16_t env = psp ? rd16(lin(psp, 0x2C)) : 0;
+    uint16_t env = psp ? rd16(lin(psp, psp::environment)) : 0;
     if (how == Ending::stayed_resident && psp) {
         uint16_t largest = 0;
         resize(psp, keep, &largest);
         for (const Block& b : blocks())
             if (b.seg == psp) result.kept_paragraphs = b.size;
         residents.push_back({psp, result.kept_paragraphs, ""});
-        for (int i = 0; i < 8 && rd8(lin(uint16_t(psp - 1), uint16_t(8 + i))); ++i)
-            residents.back().name += char(rd8(lin(uint16_t(psp - 1), uint16_t(8 + i))));
+        for (int i = 0; i < mcb::name_bytes && rd8(lin(uint16_t(psp - 1), uint16_t(mcb::name + i))); ++i)
+            residents.back().name += char(rd8(lin(uint16_t(psp - 1), uint16_t(mcb::name + i))));
     } else {
         for (const Block& b : blocks())
             if (b.owner == psp && psp) free_block(b.seg);
@@ -385,10 +383,10 @@ void Machine::write_stdout(std::string_view s) {
     if (!cfg.echo_output) return;
     for (char c : s) {
         if (c == '\t') {
-            do teletype(' ', bda8(0x62));
-            while (bda8(cursor_slot(bda8(0x62))) % 8);
+            do teletype(' ', bda8(bda::active_page));
+            while (bda8(bda::cursor_position(bda8(bda::active_page))) % 8);
         } else {
-            teletype(uint8_t(c), bda8(0x62));
+            teletype(uint8_t(c), bda8(bda::active_page));
         }
     }
 }
@@ -398,7 +396,7 @@ void Machine::write_stdout(std::string_view s) {
 // A standard handle (0 to 4) is open while the running program's job file
 // table holds a file for it; outside a program they all are.
 bool Machine::standard_handle_open(uint16_t handle) const {
-    return !cur_psp || rd8(lin(cur_psp, uint16_t(psp_job_file_table + handle))) != no_file;
+    return !cur_psp || rd8(lin(cur_psp, uint16_t(psp::job_file_table + handle))) != no_file;
 }
 
 void Machine::dos_int21() {
@@ -481,7 +479,7 @@ void Machine::dos_int21() {
     case 0x3E: {
         if (r.bx() < 5) {  // the standard handles: their entries in the PSP's job file table
             if (!standard_handle_open(r.bx())) return fail(err_handle);
-            if (cur_psp) wr8(lin(cur_psp, uint16_t(psp_job_file_table + r.bx())), no_file);
+            if (cur_psp) wr8(lin(cur_psp, uint16_t(psp::job_file_table + r.bx())), no_file);
             result.closed_handles.push_back(r.bx());
             return ok(r.ax());
         }

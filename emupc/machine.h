@@ -15,7 +15,6 @@ namespace emupc {
 // Memory map of the emulated PC.
 namespace layout {
 inline constexpr uint32_t memory_size = 0x110000;      // 1 MiB + the 64 KiB above
-inline constexpr uint16_t bios_data = 0x0040;
 inline constexpr uint16_t fore_stack_seg = 0x0050;     // foreground stack 0500..0FFF
 inline constexpr uint16_t fore_stack_top = 0x0B00;
 inline constexpr uint16_t scratch_seg = 0x0100;        // 1000..1FFF
@@ -57,10 +56,11 @@ public:
     uint16_t rd16(uint32_t a) const { return uint16_t(rd8(a) | rd8(a + 1) << 8); }
     void wr8(uint32_t a, uint8_t v) { mem[a % layout::memory_size] = v; }
     void wr16(uint32_t a, uint16_t v) { wr8(a, uint8_t(v)); wr8(a + 1, uint8_t(v >> 8)); }
-    uint8_t bda8(uint16_t off) const { return rd8(0x400 + off); }
-    uint16_t bda16(uint16_t off) const { return rd16(0x400 + off); }
-    void set_bda8(uint16_t off, uint8_t v) { wr8(0x400 + off, v); }
-    void set_bda16(uint16_t off, uint16_t v) { wr16(0x400 + off, v); }
+    // A field of the BIOS data area (fields.h).
+    uint8_t bda8(uint16_t off) const { return rd8(lin(bda::segment, off)); }
+    uint16_t bda16(uint16_t off) const { return rd16(lin(bda::segment, off)); }
+    void set_bda8(uint16_t off, uint8_t v) { wr8(lin(bda::segment, off), v); }
+    void set_bda16(uint16_t off, uint16_t v) { wr16(lin(bda::segment, off), v); }
     // Host writes into guest memory that may hold translated code.
     void host_wrote(uint32_t a, uint32_t n);
 
@@ -136,10 +136,9 @@ public:
     // video
     uint32_t page_base(int page) const;
     uint32_t cell(int page, int row, int col) const;
-    static uint16_t cursor_slot(int page) { return uint16_t(0x50 + 2 * (page & 7)); }  // in the BIOS data area
     void select_page(int page);
-    int rows() const { return bda8(0x84) + 1; }
-    int cols() const { return bda16(0x4A); }
+    int rows() const { return bda8(bda::last_row) + 1; }
+    int cols() const { return bda16(bda::screen_columns); }
     void set_mode(uint8_t mode, int rows, bool clear);
     void teletype(uint8_t ch, int page);
     void scroll(int page, int top, int left, int bottom, int right, int lines, uint8_t attr, bool up);

@@ -169,12 +169,12 @@ void Pc::toggle(Lock l) {
     idle();
 }
 
-void Pc::set_shift_flags(uint8_t flags) { m_->set_bda8(0x17, flags); }
-uint8_t Pc::shift_flags() const { return m_->bda8(0x17); }
+void Pc::set_shift_flags(uint8_t flags) { m_->set_bda8(bda::shift_flags, flags); }
+uint8_t Pc::shift_flags() const { return m_->bda8(bda::shift_flags); }
 
 std::vector<uint16_t> Pc::bios_buffer() const {
     std::vector<uint16_t> keys;
-    uint16_t at = m_->bda16(0x1A), tail = m_->bda16(0x1C);
+    uint16_t at = m_->bda16(bda::buffer_head), tail = m_->bda16(bda::buffer_tail);
     for (int guard = 0; at != tail && guard < 64; ++guard) {
         keys.push_back(m_->bda16(at));
         at = m_->buffer_next(at);
@@ -186,14 +186,13 @@ uint64_t Pc::dropped_keys() const { return m_->dropped; }
 
 // --- screen ---
 
-void Pc::set_video_mode(uint8_t mode, int rows) { m_->set_mode(mode, rows, true); }
 void Pc::put_screen_text(int page, int row, int col, std::string_view text, uint8_t attr) {
     for (size_t i = 0; i < text.size(); ++i)
         m_->wr16(m_->cell(page, row, col + int(i)), uint16_t(attr << 8 | uint8_t(text[i])));
 }
 
 void Pc::set_cursor(int page, Cursor at) {
-    m_->set_bda16(Machine::cursor_slot(page), uint16_t(at.row << 8 | at.col));
+    m_->set_bda16(bda::cursor_position(page), uint16_t(at.row << 8 | at.col));
 }
 
 void Pc::set_active_page(int page) { m_->select_page(page); }
@@ -208,12 +207,12 @@ std::string Pc::screen_text(int page, int row) const {
 }
 
 Cursor Pc::cursor(int page) const {
-    uint16_t pos = m_->bda16(Machine::cursor_slot(page));
+    uint16_t pos = m_->bda16(bda::cursor_position(page));
     return {pos >> 8, pos & 0xFF};
 }
 
-uint16_t Pc::cursor_shape() const { return m_->bda16(0x60); }
-int Pc::active_page() const { return m_->bda8(0x62); }
+uint16_t Pc::cursor_shape() const { return m_->bda16(bda::cursor_shape); }
+int Pc::active_page() const { return m_->bda8(bda::active_page); }
 
 // --- timer and speaker ---
 
@@ -222,12 +221,12 @@ void Pc::tick(uint32_t n) {
 }
 
 void Pc::set_tick_count(uint32_t ticks) {
-    m_->set_bda16(0x6C, uint16_t(ticks));
-    m_->set_bda16(0x6E, uint16_t(ticks >> 16));
+    m_->set_bda16(bda::ticks_low, uint16_t(ticks));
+    m_->set_bda16(bda::ticks_high, uint16_t(ticks >> 16));
 }
 
-uint32_t Pc::tick_count() const { return uint32_t(m_->bda16(0x6C)) | uint32_t(m_->bda16(0x6E)) << 16; }
-bool Pc::midnight_flag() const { return m_->bda8(0x70) != 0; }
+uint32_t Pc::tick_count() const { return uint32_t(m_->bda16(bda::ticks_low)) | uint32_t(m_->bda16(bda::ticks_high)) << 16; }
+bool Pc::midnight_flag() const { return m_->bda8(bda::midnight) != 0; }
 const std::vector<PortWrite>& Pc::port_writes() const { return m_->port_log; }
 const std::vector<Beep>& Pc::beeps() const { return m_->beeps; }
 void Pc::set_port61(uint8_t value) { m_->port61 = value; }
@@ -270,7 +269,6 @@ void Pc::count_own_code(uint16_t first_paragraph, uint16_t paragraphs) {
 }
 void Pc::watch_writes(bool on) { m_->set_watch(on); }
 const std::vector<StrayWrite>& Pc::stray_writes() const { return m_->strays; }
-void Pc::clear_stray_writes() { m_->strays.clear(); }
 void Pc::watch_reads(uint32_t first, uint32_t last) { m_->watch_reads(first, last); }
 const std::vector<MemoryRead>& Pc::reads() const { return m_->read_log; }
 const std::vector<std::string>& Pc::unsupported_calls() const { return m_->unsupported; }

@@ -48,6 +48,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fields.h"
+
 namespace emupc {
 
 // Every register the CPU has in real mode. call_interrupt takes the general,
@@ -302,7 +304,6 @@ public:
     uint64_t dropped_keys() const;              // lost to a full BIOS buffer
 
     // --- Screen ------------------------------------------------------------
-    void set_video_mode(uint8_t mode, int rows = 25);
     // Stage the screen as a program would have left it.
     void put_screen_text(int page, int row, int col, std::string_view text, uint8_t attr = 0x07);
     void set_cursor(int page, Cursor at);
@@ -343,7 +344,6 @@ public:
     void count_own_code(uint16_t first_paragraph, uint16_t paragraphs);
     void watch_writes(bool on);
     const std::vector<StrayWrite>& stray_writes() const;
-    void clear_stray_writes();
     // From now on, record every guest data read (not instruction fetches)
     // from linear `first` to `last`, both included; an empty window (last <
     // first) stops it. The record keeps the latest window's reads.

@@ -13,9 +13,9 @@
                            messages, help text); what does not fit runs on
                            behind the table and is given back to DOS
      resident_end          = macro_table + 4,160: DOS keeps up to here
-     .startup.settle       the last steps of going resident: they copy a
-                           loaded table over the start-up code, so they lie
-                           behind the table
+     .startup.behind_table the last steps of going resident: they copy a
+                           loaded table over the start-up code, so they
+                           lie behind the table
      .bss, stack           start-up data (the load area among it), stack */
 
 OUTPUT_FORMAT(binary)
@@ -52,7 +52,7 @@ SECTIONS
         /* What runs after a loaded table has been copied over the bodies'
            area: the last steps of going resident, dos::stay_resident among
            them. DOS gets it back with the rest. */
-        *(.startup.settle)
+        *(.startup.behind_table)
         image_end = .;
     }
     resident_end = macro_table + TABLE_BYTES;

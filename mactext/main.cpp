@@ -30,7 +30,7 @@ uint8_t read_character() {
     uint8_t c;
     while ((c = keyboard::read(0x00).character()) == 0) {
     }
-    return to_upper(c).character;
+    return upper_case(c);
 }
 
 struct DosIo {

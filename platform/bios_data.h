@@ -71,24 +71,6 @@ inline constexpr uint16_t standard_buffer_start = offsetof(BiosData, buffer_slot
 inline constexpr uint16_t standard_buffer_end = standard_buffer_start + sizeof(BiosData::buffer_slots);
 static_assert(standard_buffer_start == 0x1E && standard_buffer_end == 0x3E);
 
-// Reads and writes one field of the BIOS data area.
-namespace bios_data {
-template <class T>
-inline T read(uint16_t offset) { return far_memory::read<T>(bios_data_segment, offset); }
-template <class T>
-inline void write(uint16_t offset, T value) { far_memory::write<T>(bios_data_segment, offset, value); }
-
-inline uint8_t shift_flags() { return read<uint8_t>(offsetof(BiosData, shift_flags)); }
-inline void set_shift_flags(uint8_t v) { write<uint8_t>(offsetof(BiosData, shift_flags), v); }
-inline uint16_t buffer_head() { return read<uint16_t>(offsetof(BiosData, buffer_head)); }
-inline uint16_t buffer_tail() { return read<uint16_t>(offsetof(BiosData, buffer_tail)); }
-inline void set_buffer_head(uint16_t v) { write<uint16_t>(offsetof(BiosData, buffer_head), v); }
-inline void set_buffer_tail(uint16_t v) { write<uint16_t>(offsetof(BiosData, buffer_tail), v); }
-inline uint16_t buffer_start() { return read<uint16_t>(offsetof(BiosData, buffer_start)); }
-inline uint16_t buffer_end() { return read<uint16_t>(offsetof(BiosData, buffer_end)); }
-inline uint8_t video_mode() { return read<uint8_t>(offsetof(BiosData, video_mode)); }
-}  // namespace bios_data
-
 // The standard entry of the PC BIOS keyboard-interrupt handler, the same in
 // every PC compatible ROM.
 inline constexpr FarPtr rom_keyboard_handler{0xE987, Segment(0xF000)};

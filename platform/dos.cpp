@@ -12,7 +12,7 @@ void terminate_from_psp(Segment psp) {
 
 // MACPAD runs it after a loaded macro table has been copied over its
 // start-up code: its linker script puts this section behind the table.
-[[gnu::section(".startup.settle")]] void stay_resident(Segment psp, uint16_t kept_bytes, void* scratch) {
+[[gnu::section(".startup.behind_table")]] void stay_resident(Segment psp, uint16_t kept_bytes, void* scratch) {
     for (uint16_t handle = 0; handle < sizeof(Psp::job_file_table); ++handle) {
         if (far_memory::read<uint8_t>(psp, uint16_t(offsetof(Psp, job_file_table) + handle)) != closed_handle)
             close(handle);

@@ -11,12 +11,3 @@
     unsigned slot;
     return word_scan::find(head.triggers, in_use(), key, slot) ? static_cast<uint8_t>(slot) : no_slot;
 }
-
-void MacroTable::overwrite(uint8_t slot, KeyCode key) {
-    if (slot < in_use()) head.triggers[slot] = key;
-}
-
-void MacroTable::clear_all() {
-    head.count = 0;
-    for (KeyCode& trigger : head.triggers) trigger = KeyCode{};
-}

@@ -76,8 +76,6 @@ struct MacroTable {
         head.count = static_cast<uint16_t>(slot + 1);
         return static_cast<uint8_t>(slot);
     }
-    // Writes the trigger of a slot in use again; order and count stay.
-    void overwrite(uint8_t slot, KeyCode key);
     // Removes a slot in use, closing the gap so that the remaining triggers
     // keep their order. The body behind the last one in use keeps its words.
     // Inline, as its only resident caller is the menu.
@@ -93,8 +91,6 @@ struct MacroTable {
         }
         head.triggers[last] = KeyCode{};
     }
-    // Frees every slot; the bodies are left as they are.
-    void clear_all();
 };
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the image is stored as the CPU holds it");

@@ -29,7 +29,6 @@
     uint8_t c;
     while ((c = read_key().character()) == 0) {
     }
-    // Not to_upper(): the common routine is not resident.
     return upper_case(c);
 }
 

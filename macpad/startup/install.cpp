@@ -17,9 +17,10 @@ extern "C" char resident_end[];
 namespace {
 
 // The last steps run from behind the table, since the copy overwrites the
-// start-up code in the bodies' area; dos::stay_resident is in the same
-// section.
-[[gnu::section(".startup.settle"), gnu::noinline, noreturn]] void settle(bool load_area_filled, Segment psp) {
+// start-up code in the bodies' area; dos::stay_resident is in the
+// same section.
+[[gnu::section(".startup.behind_table"), gnu::noinline, noreturn]] void place_table_and_stay_resident(
+    bool load_area_filled, Segment psp) {
     if (load_area_filled) __builtin_memcpy(&macro_table, load_area, sizeof macro_table);
     const uint16_t kept = static_cast<uint16_t>(sizeof(Psp) + dos::near_offset(resident_end));
     // The saved row is not in use before the menu first opens.
@@ -38,5 +39,5 @@ void go_resident(bool load_area_filled) {
     dos::set_vector(0x16, macpad_int16_entry);
     resident_header.resident_segment = 0;
     resident_header.option_byte = 0;
-    settle(load_area_filled, psp);
+    place_table_and_stay_resident(load_area_filled, psp);
 }

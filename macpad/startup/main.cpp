@@ -44,17 +44,18 @@ void end_learning(Segment resident) {
     interrupts::enable();
 }
 
-// The settings go into this program's own image as they are read; a
-// resident copy holds them at the same offsets.
-struct Front {
+// What each option does, for read_options. The settings go into this
+// program's own image as they are read; a resident copy holds them at the
+// same offsets and gets them when the line has ended.
+struct OptionActions {
     Segment resident;
 
     void set_hot_key(KeyCode key) { hot_key = key; }
     void set_menu_row(uint8_t row) { menu_row = row; }
     void set_activation_lock(uint8_t lock) { activation_lock = lock; }
 
-    // MacroTable::clear_all() for the copy's table, which lies in another
-    // segment: count and triggers cleared, the bodies left as they are.
+    // The copy's table lies in another segment: its count and triggers are
+    // cleared word by word, the bodies left as they are.
     void delete_macros() {
         end_learning(resident);
         write_to_resident(resident, macro_table.head.count, 0);
@@ -68,7 +69,7 @@ struct Front {
 // The changes reach the resident copy in this order, whatever their order
 // on the line.
 [[noreturn]] void apply_to_resident(Segment resident, uint16_t changes) {
-    if (changes & change::load_into_resident) {
+    if (changes & change::table_loaded) {
         end_learning(resident);
         far_memory::copy_to(resident, dos::near_offset(&macro_table), load_area, sizeof(MacroTable));
     }
@@ -113,14 +114,14 @@ extern "C" [[noreturn]] void startup_main() {
     const Segment resident(resident_service::presence(series_signature::macpad, resident_service::function::presence));
     resident_header.resident_segment = resident.value;
     const bool is_resident = resident.value != 0;
-    Front front{resident};
-    const LineResult line = read_options(options, is_resident, file_name_buffer, front);
+    OptionActions actions{resident};
+    const LineResult line = read_options(options, is_resident, file_name_buffer, actions);
     if (line.end == LineEnd::error) exit_with_error(line.message);
     if (line.end == LineEnd::finder) find_hot_key();
     if (line.end == LineEnd::removal) remove_resident(resident);
     if (line.end == LineEnd::help) show_help();
 
-    if (!is_resident) go_resident(line.changes & change::load);
+    if (!is_resident) go_resident(line.changes & change::table_loaded);
     if (!line.changes) exit_with_error(option_message::already_resident);
     apply_to_resident(resident, line.changes);
 }

@@ -17,10 +17,11 @@
 
 // What the line asked for; the end of the line decides by these.
 namespace change {
-inline constexpr uint16_t load_into_resident = 0x01;
 inline constexpr uint16_t hot_key = 0x02;
 inline constexpr uint16_t save = 0x04;
-inline constexpr uint16_t load = 0x08;
+// A macro file lies in the load area: the table a first run installs, or
+// the one that replaces a resident copy's.
+inline constexpr uint16_t table_loaded = 0x08;
 inline constexpr uint16_t menu_row = 0x10;
 inline constexpr uint16_t deletion = 0x20;
 inline constexpr uint16_t activation_lock = 0x40;
@@ -74,12 +75,12 @@ LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Hand
         if (c == carriage_return) return {LineEnd::end_of_line, changes, nullptr};
         ++p;
         if (is_separator(c)) continue;
-        const uint8_t option = to_upper(c).character;
+        const uint8_t option = upper_case(c);
         switch (option) {
         case 'R':
             return {LineEnd::end_of_line, changes, nullptr};
         case 'K': {
-            const uint8_t which = to_upper(*p).character;
+            const uint8_t which = upper_case(*p);
             if (which != 'S' && which != 'C') return fail(option_message::lock);
             ++p;
             handler.set_activation_lock(which == 'S' ? lock_scroll : lock_caps);
@@ -108,7 +109,7 @@ LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Hand
         }
         case 'D':
             // p[1] is read only when p[0] is an E, so never past the end.
-            if (to_upper(p[0]).character != 'E' || to_upper(p[1]).character != 'L') {
+            if (upper_case(p[0]) != 'E' || upper_case(p[1]) != 'L') {
                 return fail(unknown_parameter);
             }
             if (!resident) return fail(option_message::delete_not_resident);
@@ -132,7 +133,7 @@ LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Hand
                 changes |= change::save;
             } else {
                 handler.load(name_buffer);
-                changes |= resident ? change::load | change::load_into_resident : change::load;
+                changes |= change::table_loaded;
             }
             break;
         }

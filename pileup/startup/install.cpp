@@ -37,7 +37,8 @@ constexpr auto banner = box::make<11, 62, box::size<11, 62>(banner_style) + 1>(b
 // instruction (CD 27) that dos::stay_resident writes there.
 constexpr uint16_t int27_room = 2;
 
-FarPtr ours(void (*handler)()) { return {dos::near_offset(handler), own_segment()}; }
+// The far address of one of this copy's interrupt entries.
+FarPtr own_entry(void (*handler)()) { return {dos::near_offset(handler), own_segment()}; }
 
 constexpr char install_macpad_later[] = "MACPAD.EXE must be installed after PILEUP.EXE for its macros to work.\r\n$";
 
@@ -80,9 +81,9 @@ void go_resident() {
     const FarPtr int9_found = vector_table::read(0x09);
     resident_header.own.pileup_int9_found = int9_found;
     previous_int9 = resident_header.option_byte & option_absolute_vector ? int9_found : rom_keyboard_handler;
-    const bool macpad_sees_keys = hook(0x16, ours(keyboard_service), previous_int16, macpad);
-    vector_table::write(0x09, ours(keystroke_capture));
-    hook(0x11, ours(control_entry), previous_int11, macpad);
+    const bool macpad_sees_keys = hook(0x16, own_entry(keyboard_service), previous_int16, macpad);
+    vector_table::write(0x09, own_entry(keystroke_capture));
+    hook(0x11, own_entry(control_entry), previous_int11, macpad);
     interrupts::enable();
     if (!macpad_sees_keys) print_message(install_macpad_later);
 

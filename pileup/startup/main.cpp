@@ -105,7 +105,10 @@ void write_resident_switches(uint16_t capture, uint16_t service) {
                     removed);
 }
 
-[[noreturn]] void final_step(bool hand_over) {
+// The end of the line: a script read while a copy is resident goes to its
+// ring; without a copy this run stays resident (with its script, if any);
+// a copy and no script: the line asked for nothing.
+[[noreturn]] void hand_over_or_go_resident(bool hand_over) {
     if (hand_over) {
         interrupts::disable();
         far_memory::copy_to(resident(), dos::near_offset(&key_ring.head), &key_ring.head, ring_block_bytes);
@@ -142,7 +145,7 @@ extern "C" [[noreturn]] void startup_main() {
     OptionHandler handler;
     const pileup_options::LineResult line = pileup_options::read_options(p, is_resident, key_script_name, handler);
     switch (line.end) {
-        case LineEnd::end_of_line: final_step(line.script_loaded && is_resident);
+        case LineEnd::end_of_line: hand_over_or_go_resident(line.script_loaded && is_resident);
         case LineEnd::error: exit_with_error(line.message);
         case LineEnd::switch_off: switch_off();
         case LineEnd::switch_on: switch_on();

@@ -55,7 +55,7 @@ LineResult read_options(const uint8_t* p, bool resident, char (&name_buffer)[Nam
         const uint8_t c = *p++;
         if (c == carriage_return) return end(LineEnd::end_of_line);
         if (is_separator(c)) continue;
-        switch (to_upper(c).character) {
+        switch (upper_case(c)) {
         case 'R':
             return end(LineEnd::end_of_line);
         case 'A':
@@ -71,7 +71,7 @@ LineResult read_options(const uint8_t* p, bool resident, char (&name_buffer)[Nam
             break;
         case 'O': {
             if (!resident) return fail(message::not_in_memory);
-            const uint8_t which = to_upper(*p).character;
+            const uint8_t which = upper_case(*p);
             if (which == 'F') return end(LineEnd::switch_off);
             if (which == 'N') return end(LineEnd::switch_on);
             return fail(message::on_or_off);

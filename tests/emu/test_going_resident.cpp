@@ -50,7 +50,8 @@ TEST(GoingResident, EveryHandleTheProgramHeldIsClosedAfterTheBanner) {
                 << c.program << ' ' << c.args << ": handle " << standard;
         }
         // The copy's job file table holds no file any more.
-        EXPECT_EQ(pc.peek(r.psp, 0x18, 20), std::string(20, '\xFF')) << c.program << ' ' << c.args;
+        EXPECT_EQ(pc.peek(r.psp, emupc::psp::job_file_table, emupc::psp::job_file_handles),
+                  std::string(emupc::psp::job_file_handles, '\xFF')) << c.program << ' ' << c.args;
     }
 }
 

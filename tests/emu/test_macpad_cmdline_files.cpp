@@ -270,7 +270,7 @@ TEST(MacpadFiles, ALongFileNameIsRefusedInsideItsBuffer) {
     auto r = m.run("L" + std::string(120, 'A'));
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.stdout_text, "No such path found.\r\n");
-    const uint16_t image = uint16_t(r.psp + 0x10);
+    const uint16_t image = uint16_t(r.psp + emupc::psp::paragraphs);
     EXPECT_EQ(m.pc.peek(image, buffer, 95), std::string(94, 'A') + '\0');
     EXPECT_EQ(m.pc.peek(image, uint16_t(buffer + 95), 32), program.substr(image_start + buffer + 95, 32));
 }

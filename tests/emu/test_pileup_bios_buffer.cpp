@@ -16,8 +16,7 @@ using namespace pileup_test;
 
 namespace {
 
-constexpr uint16_t bios_segment = 0x40;
-constexpr uint16_t head_word = 0x1A, tail_word = 0x1C, start_word = 0x80, end_word = 0x82;
+namespace bda = emupc::bda;
 
 // Every read that an instruction of the capture's routine made (the
 // routine runs from capture_key to serve_keyboard in the image) fell on its
@@ -37,9 +36,9 @@ void expect_reads_inside(Pileup& p, uint16_t start, uint16_t end) {
         if (in(m.address, m.size, ring, ring + offsetof(KeyRing, slots))) continue;
         if (in(m.address, m.size, ring + offsetof(KeyRing, typed), ring + sizeof(KeyRing))) continue;  // bts reads
         if (in(m.address, m.size, own + symbol("key_script_name"), own + symbol("key_ring"))) continue;  // its stack
-        const uint32_t field = m.address - (uint32_t(bios_segment) << 4);
-        if (field == 0x17 || field == head_word || field == tail_word || field == start_word || field == end_word ||
-            in(field, m.size, start, end))
+        const uint32_t field = m.address - (uint32_t(bda::segment) << 4);
+        if (field == bda::shift_flags || field == bda::buffer_head || field == bda::buffer_tail ||
+            field == bda::buffer_start || field == bda::buffer_end || in(field, m.size, start, end))
             continue;
         if (outside++ < 5) first_outside << std::hex << " 0040:" << field;
     }
@@ -78,15 +77,15 @@ TEST(BiosBuffer, KeysComeFromTheBufferTheBiosUsesAndNothingElseIsRead) {
         config.buffer_end_words = c.at_bios;
         Pileup p(config);
         p.install();
-        p.pc.poke16(bios_segment, start_word, c.start);
-        p.pc.poke16(bios_segment, end_word, c.end);
+        p.pc.poke16(bda::segment, bda::buffer_start, c.start);
+        p.pc.poke16(bda::segment, bda::buffer_end, c.end);
         uint16_t at = uint16_t(c.buffer_end - 4);
-        p.pc.poke16(bios_segment, head_word, at);
+        p.pc.poke16(bda::segment, bda::buffer_head, at);
         for (uint16_t key : stuffed) {
-            p.pc.poke16(bios_segment, at, key);
+            p.pc.poke16(bda::segment, at, key);
             at = uint16_t(at + 2 == c.buffer_end ? c.buffer_start : at + 2);
         }
-        p.pc.poke16(bios_segment, tail_word, at);
+        p.pc.poke16(bda::segment, bda::buffer_tail, at);
 
         p.pc.watch_reads(0, 0x103FF);  // low memory and all of segment 0040h
         p.pc.hold(emupc::Shift::right_shift);
@@ -103,8 +102,8 @@ TEST(BiosBuffer, KeysComeFromTheBufferTheBiosUsesAndNothingElseIsRead) {
         for (uint16_t key : keys_of(text)) expected.push_back(key);
         EXPECT_EQ(p.ring(), expected);
         EXPECT_TRUE(p.pc.bios_buffer().empty());
-        EXPECT_EQ(p.pc.peek16(bios_segment, start_word), c.start) << "the words stay as they were";
-        EXPECT_EQ(p.pc.peek16(bios_segment, end_word), c.end);
+        EXPECT_EQ(p.pc.peek16(bda::segment, bda::buffer_start), c.start) << "the words stay as they were";
+        EXPECT_EQ(p.pc.peek16(bda::segment, bda::buffer_end), c.end);
         // One keystroke with its wrap: the previous handler and the capture.
         EXPECT_LT(stuffed_off, 200u);
         EXPECT_LT(typing_off, 200u);
@@ -125,16 +124,16 @@ TEST(BiosBuffer, HeadOrTailOutsideEveryBufferIsLeftAlone) {
         config.buffer_end_words = false;
         Pileup p(config);
         p.install();
-        p.pc.poke16(bios_segment, head_word, s.head);
-        p.pc.poke16(bios_segment, tail_word, s.tail);
+        p.pc.poke16(bda::segment, bda::buffer_head, s.head);
+        p.pc.poke16(bda::segment, bda::buffer_tail, s.tail);
         p.pc.watch_reads(0, 0x103FF);
         p.pc.hold(emupc::Shift::right_shift);
         expect_reads_inside(p, 0, 0);
         p.pc.watch_reads(1, 0);
         EXPECT_LT(p.pc.last_measure().longest_interrupts_off, 200u);
         EXPECT_TRUE(p.ring().empty());
-        EXPECT_EQ(p.pc.peek16(bios_segment, head_word), s.head);
-        EXPECT_EQ(p.pc.peek16(bios_segment, tail_word), s.tail);
+        EXPECT_EQ(p.pc.peek16(bda::segment, bda::buffer_head), s.head);
+        EXPECT_EQ(p.pc.peek16(bda::segment, bda::buffer_tail), s.tail);
     }
 }
 

@@ -349,7 +349,7 @@ TEST(KeyScript, PathsLongerThanTheBufferAreRefused) {
         auto r = p.run("F" + name);
         EXPECT_EQ(r.exit_code, 1) << c.length;
         EXPECT_EQ(r.stdout_text, c.message) << c.length;
-        const uint16_t image = uint16_t(r.psp + 0x10);
+        const uint16_t image = uint16_t(r.psp + emupc::psp::paragraphs);
         EXPECT_EQ(p.pc.peek16(image, symbol("key_ring")), 512);
         EXPECT_EQ(p.pc.peek(image, symbol("key_script_name"), 89), name.substr(0, 89)) << c.length;
     }
@@ -415,8 +415,8 @@ TEST(Vectors, InterruptElevenIsChainedAndTheResidentCodeNeedsNoStartUpPart) {
     Counter::install(p.pc, 0x11);
     auto r = p.install();
     // The start-up part is given back: spoil it, and everything still works.
-    const uint16_t image = uint16_t(r.psp + 0x10);
-    for (uint32_t at = uint32_t(r.kept_paragraphs) * 16 - 0x100; at < 0x2000; at += 2)
+    const uint16_t image = uint16_t(r.psp + emupc::psp::paragraphs);
+    for (uint32_t at = uint32_t(r.kept_paragraphs) * 16 - emupc::psp::bytes; at < 0x2000; at += 2)
         p.pc.poke16(image, uint16_t(at), 0xFFFF);
     p.pc.type("ab");
     EXPECT_EQ(p.keyboard(0x01).ax(), emupc::key_of('a'));

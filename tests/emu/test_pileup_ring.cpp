@@ -4,6 +4,7 @@
 
 using namespace pileup_test;
 using emupc::Shift;
+namespace bda = emupc::bda;
 
 namespace {
 
@@ -107,17 +108,17 @@ TEST_F(Ring, KeyTypedUnderTheChordMovesInAtTheNextPlainInterrupt) {
 TEST_F(Ring, EveryKeyInTheBiosBufferMovesOldestFirst) {
     struct Case { uint16_t head; std::vector<uint16_t> keys; };
     const Case cases[] = {
-        {0x1E, {0x1E61, 0x3062}},
-        {0x3A, {0x1E61, 0x3062, 0x2E63}},  // 3Ah, 3Ch, then round to 1Eh
+        {bda::buffer_slots, {0x1E61, 0x3062}},
+        {bda::buffer_slots_end - 4, {0x1E61, 0x3062, 0x2E63}},  // the last two slots, then round to the first
     };
     for (const Case& c : cases) {
-        p.pc.poke16(0x40, 0x1A, c.head);
+        p.pc.poke16(bda::segment, bda::buffer_head, c.head);
         uint16_t at = c.head;
         for (uint16_t key : c.keys) {
-            p.pc.poke16(0x40, at, key);
-            at = uint16_t(at + 2 == 0x3E ? 0x1E : at + 2);
+            p.pc.poke16(bda::segment, at, key);
+            at = uint16_t(at + 2 == bda::buffer_slots_end ? bda::buffer_slots : at + 2);
         }
-        p.pc.poke16(0x40, 0x1C, at);
+        p.pc.poke16(bda::segment, bda::buffer_tail, at);
         EXPECT_TRUE(p.ring().empty());
         p.pc.hold(Shift::right_shift);
         EXPECT_EQ(p.ring(), c.keys) << std::hex << c.head;
@@ -132,10 +133,10 @@ TEST_F(Ring, EveryKeyInTheBiosBufferMovesOldestFirst) {
 TEST_F(Ring, StuffedKeysBeyondTheRingsRoomAreDropped) {
     std::vector<uint16_t> fill(510, 0x1E61);
     p.append(fill);
-    const uint16_t head = p.pc.peek16(0x40, 0x1A);
-    p.pc.poke16(0x40, head, 0x3062);
-    p.pc.poke16(0x40, uint16_t(head + 2), 0x2E63);
-    p.pc.poke16(0x40, 0x1C, uint16_t(head + 4));
+    const uint16_t head = p.pc.peek16(bda::segment, bda::buffer_head);
+    p.pc.poke16(bda::segment, head, 0x3062);
+    p.pc.poke16(bda::segment, uint16_t(head + 2), 0x2E63);
+    p.pc.poke16(bda::segment, bda::buffer_tail, uint16_t(head + 4));
     p.pc.hold(Shift::right_shift);
     EXPECT_EQ(p.ring().size(), 511u);
     EXPECT_EQ(p.ring().back(), 0x3062);

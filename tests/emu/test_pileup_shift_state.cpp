@@ -9,6 +9,7 @@
 
 using namespace pileup_test;
 using carried_shift_cases::Held;
+namespace bda = emupc::bda;
 
 namespace {
 
@@ -30,7 +31,7 @@ struct ShiftState : ::testing::Test {
     void SetUp() override {
         p.install();
         p.pc.set_shift_flags(bios_flags);
-        p.pc.poke8(0x40, 0x18, bios_extended);
+        p.pc.poke8(bda::segment, bda::keys_held, bios_extended);
     }
     // Function 02h and 12h as the program sees them now. PILEUP's 02h
     // clears AH; the BIOS's leaves it as the caller set it.
@@ -71,7 +72,7 @@ TEST_F(ShiftState, EveryScriptedKeyShowsItsShiftKeyUntilTheNextRead) {
 // program can read, scripted, shows what the host's walk of them gives.
 TEST_F(ShiftState, EveryScriptedWordShowsWhatTheTablesGive) {
     p.pc.set_shift_flags(0);
-    p.pc.poke8(0x40, 0x18, 0);
+    p.pc.poke8(bda::segment, bda::keys_held, 0);
     for (uint32_t first = 1; first < 0xF000; first += 500) {  // 0 ends the list, F000h up are special
         std::vector<uint16_t> words;
         for (uint32_t word = first; word < first + 500 && word < 0xF000; ++word) words.push_back(uint16_t(word));

@@ -226,17 +226,18 @@ TEST(Removal, FreesEveryBlockTheCopyOwns) {
     Machine m;
     const State before = m.state();
     m.put(P);
-    const uint16_t psp = uint16_t(m.presence(P) - 0x10);
+    const uint16_t psp = uint16_t(m.presence(P) - emupc::psp::paragraphs);
     const emupc::MemoryBlock rest = m.pc.memory_blocks().back();
     ASSERT_EQ(rest.owner, 0);
     // Cut 16 paragraphs for the copy off the free block at the end.
     const uint16_t mcb = uint16_t(rest.segment - 1), behind = uint16_t(rest.segment + 16);
-    m.pc.poke8(mcb, 0, 'M');
-    m.pc.poke16(mcb, 1, psp);
-    m.pc.poke16(mcb, 3, 16);
-    m.pc.poke8(behind, 0, 'Z');
-    m.pc.poke16(behind, 1, 0);
-    m.pc.poke16(behind, 3, uint16_t(rest.paragraphs - 17));
+    namespace field = emupc::mcb;
+    m.pc.poke8(mcb, field::type, field::more);
+    m.pc.poke16(mcb, field::owner, psp);
+    m.pc.poke16(mcb, field::paragraphs, 16);
+    m.pc.poke8(behind, field::type, field::last);
+    m.pc.poke16(behind, field::owner, 0);
+    m.pc.poke16(behind, field::paragraphs, uint16_t(rest.paragraphs - 17));
     auto r = m.remove(P);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(m.state(), before);

@@ -13,8 +13,8 @@ TEST(Keyboard, KeysGoIntoTheBiosBufferInOrderAndAFullBufferDropsTheRest) {
     Pc pc;
     pc.type("abc");
     EXPECT_EQ(pc.bios_buffer(), (std::vector<uint16_t>{0x1E61, 0x3062, 0x2E63}));
-    EXPECT_EQ(pc.peek16(0x40, 0x1A), 0x1E);
-    EXPECT_EQ(pc.peek16(0x40, 0x1C), 0x24);
+    EXPECT_EQ(pc.peek16(bda::segment, bda::buffer_head), bda::buffer_slots);
+    EXPECT_EQ(pc.peek16(bda::segment, bda::buffer_tail), bda::buffer_slots + 3 * 2);
 
     pc.type("defghijklmnopqr");  // 18 keys in all; the buffer holds 15
     EXPECT_EQ(pc.bios_buffer().size(), 15u);
@@ -37,7 +37,7 @@ TEST(Keyboard, ShiftAndLockEventsChangeTheFlagBytes) {
     pc.release(Shift::left_shift);
     pc.toggle(Lock::num);
     EXPECT_EQ(pc.shift_flags(), 0x20);
-    EXPECT_EQ(pc.peek8(0x40, 0x18), 0x00) << "released again";
+    EXPECT_EQ(pc.peek8(bda::segment, bda::keys_held), 0x00) << "released again";
     pc.toggle(Lock::num);
     pc.toggle(Lock::insert);
     EXPECT_EQ(pc.shift_flags(), 0x80);
@@ -138,13 +138,13 @@ TEST(Keyboard, ABiosBeforeTheAtKeepsItsBufferWithoutTheEndWords) {
     Config config;
     config.buffer_end_words = false;
     Pc pc(config);
-    EXPECT_EQ(pc.peek16(0x40, 0x80), 0);
-    EXPECT_EQ(pc.peek16(0x40, 0x82), 0);
-    pc.poke16(0x40, 0x82, 0x0030);  // ignored
+    EXPECT_EQ(pc.peek16(bda::segment, bda::buffer_start), 0);
+    EXPECT_EQ(pc.peek16(bda::segment, bda::buffer_end), 0);
+    pc.poke16(bda::segment, bda::buffer_end, 0x0030);  // ignored
     const std::string text = "abcdefghijklmnopqrstuvwxyz";
     for (size_t at = 0; at < text.size(); at += 5) {
         pc.type(text.substr(at, 5));
         for (char c : text.substr(at, 5)) EXPECT_EQ(pc.read_key(0x00), key_of(c));
     }
-    EXPECT_EQ(pc.peek16(0x40, 0x1A), uint16_t(0x1E + 2 * (26 % 16)));
+    EXPECT_EQ(pc.peek16(bda::segment, bda::buffer_head), uint16_t(bda::buffer_slots + 2 * (26 % 16)));
 }

@@ -70,7 +70,7 @@ TEST(Vectoring, ChainingThroughASavedBiosVectorReachesTheBios) {
     install_handler(pc, 0x11, "\xFA\x2E\xFF\x2E\x00\x01"s);  // cli; jmp far [cs:100h]
     auto out = pc.call_interrupt(0x11, Regs{}, 100);
     ASSERT_TRUE(out);
-    EXPECT_EQ(out->ax(), pc.peek16(0x40, 0x10)) << "the equipment word";
+    EXPECT_EQ(out->ax(), pc.peek16(bda::segment, bda::equipment)) << "the equipment word";
 }
 
 TEST(Vectoring, ACallThatNeverReturnsFailsAtTheBound) {
@@ -162,7 +162,7 @@ TEST(Programs, ResidentProgramKeepsWhatItAskedForAndIsFoundByALaterOne) {
     out = pc.call_interrupt(0x11, in);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->cx(), 0);
-    EXPECT_EQ(out->ax(), pc.peek16(0x40, 0x10));
+    EXPECT_EQ(out->ax(), pc.peek16(bda::segment, bda::equipment));
 }
 
 TEST(Programs, WritesOutsideAllowedMemoryAreRecorded) {
@@ -181,7 +181,7 @@ TEST(Programs, DataReadsInTheWatchedWindowAreRecorded) {
     Pc pc;
     // mov ax,[0417h] (DS = 0); mov bx,[cs:0300h]; iret
     install_handler(pc, 0x60, "\xA1\x17\x04\x2E\x8B\x1E\x00\x03\xCF"s);
-    pc.watch_reads(0x400, 0x4FF);  // the BIOS data area only
+    pc.watch_reads(bda::segment << 4, (bda::segment << 4) + 0xFF);  // the BIOS data area only
     Regs in;
     ASSERT_TRUE(pc.call_interrupt(0x60, in, 100));
     ASSERT_EQ(pc.reads().size(), 1u) << "not the fetches, nor the read outside the window";

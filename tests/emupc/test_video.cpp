@@ -60,10 +60,10 @@ TEST(Video, TeletypeMovesTheCursorKeepsAttributesAndScrollsAtTheBottom) {
 
 TEST(Video, FiftyRowsAndMonochromeMode) {
     Pc pc(Config{.video_mode = 7, .rows = 50});
-    EXPECT_EQ(pc.peek8(0x40, 0x84), 49);
+    EXPECT_EQ(pc.peek8(bda::segment, bda::last_row), 49);
     video(pc, 0x0200, 0x0000, 0, 0x3100);  // row 49
     video(pc, 0x0E21);
     EXPECT_EQ(pc.peek8(0xB000, 49 * 160), '!');
     EXPECT_EQ(video(pc, 0x0F00).al(), 7);
-    EXPECT_EQ(pc.peek16(0x40, 0x10) & 0x30, 0x30) << "equipment word: monochrome";
+    EXPECT_EQ(pc.peek16(bda::segment, bda::equipment) & 0x30, 0x30) << "equipment word: monochrome";
 }

@@ -40,21 +40,15 @@ TEST(ReadDecimal, Cases) {
     }
 }
 
-TEST(CharacterClasses, ToUpperAndClasses) {
-    struct Case { uint8_t in, out; bool letter; };
-    const Case cases[] = {{'q', 'Q', true}, {'Q', 'Q', true}, {'?', '?', false}, {0xE9, 0xE9, false},
-                          {'a', 'A', true}, {'z', 'Z', true}, {'`', '`', false}, {'{', '{', false},
-                          {'@', '@', false}, {'[', '[', false}};
-    for (const auto& c : cases) {
-        UpperResult r = to_upper(c.in);
-        EXPECT_EQ(r.character, c.out) << int(c.in);
-        EXPECT_EQ(r.was_letter, c.letter) << int(c.in);
-    }
+TEST(CharacterClasses, UpperCaseAndClasses) {
+    struct Case { uint8_t in, out; };
+    const Case cases[] = {{'q', 'Q'}, {'Q', 'Q'}, {'?', '?'}, {0xE9, 0xE9}, {'a', 'A'},
+                          {'z', 'Z'}, {'`', '`'}, {'{', '{'}, {'@', '@'}, {'[', '['}};
+    for (const auto& c : cases) EXPECT_EQ(upper_case(c.in), c.out) << int(c.in);
     EXPECT_FALSE(is_digit(0xB0));
     EXPECT_FALSE(is_digit('0' - 1));
     EXPECT_FALSE(is_digit('9' + 1));
     EXPECT_TRUE(is_digit('0') && is_digit('9'));
-    EXPECT_FALSE(is_upper(0xC1));
     EXPECT_FALSE(is_lower(0xE1));
 }
 

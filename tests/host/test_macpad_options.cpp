@@ -193,17 +193,17 @@ TEST(Options, Sequences) {
         {"L\tA.MAC", true, LineEnd::error, 0, option_message::file_name, {}},
         {"SA.MAC", true, LineEnd::end_of_line, 0x04, nullptr, {"save A.MAC"}},
         {"LA.MAC", false, LineEnd::end_of_line, 0x08, nullptr, {"load A.MAC"}},
-        {"LA.MAC", true, LineEnd::end_of_line, 0x09, nullptr, {"load A.MAC"}},
-        {"LA.MAC ?", true, LineEnd::error, 0x09, unknown_parameter, {"load A.MAC"}},
+        {"LA.MAC", true, LineEnd::end_of_line, 0x08, nullptr, {"load A.MAC"}},
+        {"LA.MAC ?", true, LineEnd::error, 0x08, unknown_parameter, {"load A.MAC"}},
         {"la-5", false, LineEnd::end_of_line, 0x08, nullptr, {"load a-5"}},
-        {"SA LB SC", true, LineEnd::end_of_line, 0x0D, nullptr, {"save A", "load B", "save C"}},
+        {"SA LB SC", true, LineEnd::end_of_line, 0x0C, nullptr, {"save A", "load B", "save C"}},
         {"DEL DEL SX", true, LineEnd::end_of_line, 0x24, nullptr, {"del", "del", "save X"}},
         {"KC M49000 -3", true, LineEnd::end_of_line, 0x52, nullptr, {"lock 64", "hot 12544", "row 2"}},
         // Separators: 00h-20h and 80h-FFh.
         {"\x01-2\xE9\xFFKS", true, LineEnd::end_of_line, 0x50, nullptr, {"row 1", "lock 16"}},
         {"\x80\x81", true, LineEnd::end_of_line, 0, nullptr, {}},
         // Bytes 80h-FFh belong to a file name.
-        {"L\x81\xE9.MAC", true, LineEnd::end_of_line, 0x09, nullptr, {"load \x81\xE9.MAC"}},
+        {"L\x81\xE9.MAC", true, LineEnd::end_of_line, 0x08, nullptr, {"load \x81\xE9.MAC"}},
     };
     for (const auto& c : cases) {
         const Line line = read_line(c.tail, c.resident);

@@ -125,16 +125,14 @@ TEST(MacroTable, AddStopsAtFullTable) {
     EXPECT_EQ(g.table.add(KeyCode(0x7777)), no_slot);
     EXPECT_EQ(g.table.head.count, 128);
     EXPECT_EQ(g.table.lookup(KeyCode(0x7777)), no_slot);
-    // A full table can still be changed in place.
-    g.table.overwrite(127, KeyCode(0x7777));
-    EXPECT_EQ(g.table.lookup(KeyCode(0x7777)), 127);
     expect_guards_intact(g);
 }
 
 TEST(MacroTable, LookupOfZeroFindsOnlyATriggerInUse) {
     Guarded g = filled(3);
     EXPECT_EQ(g.table.lookup(KeyCode(0x0000)), no_slot);
-    g.table.overwrite(1, KeyCode(0x0000));
+    // Possible only through a loaded file.
+    g.table.head.triggers[1] = KeyCode(0x0000);
     EXPECT_EQ(g.table.lookup(KeyCode(0x0000)), 1);
 
     MacroTable empty = fresh_macro_table();
@@ -169,19 +167,6 @@ TEST(MacroTable, SavedSize) {
         table.head.count = c.count;
         EXPECT_EQ(table.saved_size(), c.size) << "count " << c.count;
     }
-}
-
-TEST(MacroTable, ClearAllFreesSlotsAndKeepsBodies) {
-    Guarded g = filled(50);
-    g.table.clear_all();
-    EXPECT_EQ(g.table.head.count, 0);
-    for (unsigned k = 0; k < macro_slots; ++k) {
-        EXPECT_TRUE(g.table.head.triggers[k].is_zero());
-        EXPECT_TRUE(body_is(g.table.bodies[k], k));
-    }
-    EXPECT_EQ(g.table.lookup(trigger_of(0)), no_slot);
-    EXPECT_EQ(g.table.add(KeyCode(0x7777)), 0);
-    expect_guards_intact(g);
 }
 
 // A damaged file can bring any count; the table acts as a full one.

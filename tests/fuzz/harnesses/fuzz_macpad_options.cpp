@@ -98,7 +98,7 @@ Expected reference(const std::string& line, bool resident) {
             if (save) {
                 e.changes |= change::save;
             } else {
-                e.changes |= resident ? change::load | change::load_into_resident : change::load;
+                e.changes |= change::table_loaded;
             }
             break;
         }
