@@ -10,6 +10,7 @@ from COM1 and the run ended by ENDRUN.COM through isa-debug-exit.
 QEMU dying or stalling (no marker, no end within its bound) raises
 EmulatorFault; with_retries starts the scenario again for that alone, never
 for a wrong answer of the guest."""
+import contextlib
 import json
 import os
 import shutil
@@ -29,6 +30,7 @@ CONFIG_SYS = ["SWITCHES=/N", "FILES=20", "BUFFERS=20", "SHELL=A:\\COMMAND.COM /E
 # buffer head and tail, page 0's cursor, and the colour text screen.
 SHIFT_FLAGS = 0x417
 NUM_LOCK = 0x20
+SHIFT_KEYS = {"shift": 0x02, "ctrl": 0x04, "alt": 0x08}  # the QEMU keys holding() can hold
 BUFFER_HEAD, BUFFER_TAIL = 0x41A, 0x41C
 CURSOR = 0x450
 TEXT_MEMORY = 0xB8000
@@ -203,6 +205,24 @@ class FreeDosMachine:
     def press(self, *keys, hold_ms=20):
         """Presses the QEMU keys (qcodes) together and lets them go."""
         self.command("send-key", keys=[{"type": "qcode", "data": k} for k in keys], **{"hold-time": hold_ms})
+
+    @contextlib.contextmanager
+    def holding(self, key):
+        """Keeps a shift key down while the block runs, from the moment the
+        BIOS shows it held until the BIOS shows it let go: programs that look
+        at the shift state only when they get round to reading a key see it
+        held, however long they take."""
+        self._shift_key(key, True)
+        try:
+            yield
+        finally:
+            self._shift_key(key, False)
+
+    def _shift_key(self, key, down):
+        self.command("input-send-event", events=[
+            {"type": "key", "data": {"down": down, "key": {"type": "qcode", "data": key}}}])
+        held = SHIFT_KEYS[key]
+        self.wait_until(lambda m: bool(m.shift_flags() & held) == down, f"{key} {'down' if down else 'up'}")
 
     def type(self, text):
         for c in text:
