@@ -37,5 +37,5 @@ def learn(m, trigger, keys, marker):
     m.wait_screen(menu_on_top, "the menu")
     m.press(trigger)        # a new trigger: learning
     m.type(keys)            # recorded, and run once
-    m.wait_marker(marker)
+    m.wait_answer(marker, "the keys typed while learning")
     m.press("ctrl", "2")    # learning ends

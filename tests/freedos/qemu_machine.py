@@ -26,9 +26,11 @@ IMAGE = os.environ.get("FREEDOS_IMAGE", "")
 
 CONFIG_SYS = ["SWITCHES=/N", "FILES=20", "BUFFERS=20", "SHELL=A:\\COMMAND.COM /E:512 /P"]
 
-# Guest addresses the tests read: the BIOS data area's shift flags, keyboard
-# buffer head and tail, page 0's cursor, and the colour text screen.
+# Guest addresses the tests read: the BIOS data area's shift flags, timer
+# ticks, keyboard buffer head and tail, page 0's cursor, and the colour text
+# screen.
 SHIFT_FLAGS = 0x417
+TIMER_TICKS = 0x46C
 NUM_LOCK = 0x20
 SHIFT_KEYS = {"shift": 0x02, "ctrl": 0x04, "alt": 0x08}  # the QEMU keys holding() can hold
 BUFFER_HEAD, BUFFER_TAIL = 0x41A, 0x41C
@@ -191,6 +193,21 @@ class FreeDosMachine:
             if time.monotonic() > deadline:
                 raise EmulatorFault(f"no marker {text!r} within its bound (COM1 so far: {got!r})")
             time.sleep(0.01)
+
+    def wait_answer(self, text, what, timeout=None):
+        """Waits for a marker that is the guest's answer (a macro that runs a
+        command, say). Missing while the guest's clock ticks on, the guest
+        answered otherwise: an AssertionError with the screen, never retried.
+        Only a clock that stood still makes it the emulator's fault."""
+        ticks = self.word(TIMER_TICKS)
+        try:
+            self.wait_marker(text, timeout)
+        except EmulatorFault:
+            self._alive()
+            if self.word(TIMER_TICKS) == ticks:
+                raise
+            raise AssertionError(f"{what}: no marker {text!r}; the screen shows\n"
+                                 + "\n".join(row_text(r) for r in self.screen()))
 
     def wait_until(self, condition, what, timeout=30):
         """Polls the guest's memory through `condition(machine)`."""

@@ -53,7 +53,7 @@ def run_check(m, tag):
 
 def play(m, key, marker):
     m.press(key)
-    m.wait_marker(marker)
+    m.wait_answer(marker, f"the macro of {key}")
     m.wait_prompt()
 
 
