@@ -17,7 +17,7 @@ DATA = os.path.join(os.path.dirname(__file__), "..", "data")
 
 SCRIPTED = "Saved by a key script."     # what tests/data/EDITSAVE.TXT types
 TYPED = "typed in edit"
-PLAYED = "Macro typed."          # 12 keys with the Enter: a macro holds 15
+PLAYED = "Macro typed."            # 12 keys with the Enter: a macro holds 15
 MACROS = f"<f1> = {PLAYED.replace(' ', '<sp>')}<nt>\r\n".encode()
 
 
@@ -72,8 +72,9 @@ def save_and_leave(m, text):
 
 class EditSaves(unittest.TestCase):
     def assert_holds(self, saved, text):
-        # Edit ends the file with the line break of the line typed and, after a
-        # macro, now and then with one more: the text is what counts.
+        # Edit writes the empty line the cursor stands on too, or not, as its
+        # own timing goes (one or two line breaks were both seen): the text
+        # and its line break are what count.
         self.assertIsNotNone(saved, "SAVED.TXT was not written")
         self.assertTrue(saved.startswith(f"{text}\r\n".encode()), saved)
         self.assertEqual(saved.rstrip(b"\r\n"), text.encode())
