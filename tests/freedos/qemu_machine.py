@@ -10,6 +10,7 @@ from COM1 and the run ended by ENDRUN.COM through isa-debug-exit.
 QEMU dying or stalling (no marker, no end within its bound) raises
 EmulatorFault; with_retries starts the scenario again for that alone, never
 for a wrong answer of the guest."""
+import contextlib
 import json
 import os
 import shutil
@@ -25,10 +26,13 @@ IMAGE = os.environ.get("FREEDOS_IMAGE", "")
 
 CONFIG_SYS = ["SWITCHES=/N", "FILES=20", "BUFFERS=20", "SHELL=A:\\COMMAND.COM /E:512 /P"]
 
-# Guest addresses the tests read: the BIOS data area's shift flags, keyboard
-# buffer head and tail, page 0's cursor, and the colour text screen.
+# Guest addresses the tests read: the BIOS data area's shift flags, timer
+# ticks, keyboard buffer head and tail, page 0's cursor, and the colour text
+# screen.
 SHIFT_FLAGS = 0x417
+TIMER_TICKS = 0x46C
 NUM_LOCK = 0x20
+SHIFT_KEYS = {"shift": 0x02, "ctrl": 0x04, "alt": 0x08}  # the QEMU keys holding() can hold
 BUFFER_HEAD, BUFFER_TAIL = 0x41A, 0x41C
 CURSOR = 0x450
 TEXT_MEMORY = 0xB8000
@@ -190,6 +194,21 @@ class FreeDosMachine:
                 raise EmulatorFault(f"no marker {text!r} within its bound (COM1 so far: {got!r})")
             time.sleep(0.01)
 
+    def wait_answer(self, text, what, timeout=None):
+        """Waits for a marker that is the guest's answer (a macro that runs a
+        command, say). Missing while the guest's clock ticks on, the guest
+        answered otherwise: an AssertionError with the screen, never retried.
+        Only a clock that stood still makes it the emulator's fault."""
+        ticks = self.word(TIMER_TICKS)
+        try:
+            self.wait_marker(text, timeout)
+        except EmulatorFault:
+            self._alive()
+            if self.word(TIMER_TICKS) == ticks:
+                raise
+            raise AssertionError(f"{what}: no marker {text!r}; the screen shows\n"
+                                 + "\n".join(row_text(r) for r in self.screen()))
+
     def wait_until(self, condition, what, timeout=30):
         """Polls the guest's memory through `condition(machine)`."""
         deadline = time.monotonic() + timeout
@@ -203,6 +222,24 @@ class FreeDosMachine:
     def press(self, *keys, hold_ms=20):
         """Presses the QEMU keys (qcodes) together and lets them go."""
         self.command("send-key", keys=[{"type": "qcode", "data": k} for k in keys], **{"hold-time": hold_ms})
+
+    @contextlib.contextmanager
+    def holding(self, key):
+        """Keeps a shift key down while the block runs, from the moment the
+        BIOS shows it held until the BIOS shows it let go: programs that look
+        at the shift state only when they get round to reading a key see it
+        held, however long they take."""
+        self._shift_key(key, True)
+        try:
+            yield
+        finally:
+            self._shift_key(key, False)
+
+    def _shift_key(self, key, down):
+        self.command("input-send-event", events=[
+            {"type": "key", "data": {"down": down, "key": {"type": "qcode", "data": key}}}])
+        held = SHIFT_KEYS[key]
+        self.wait_until(lambda m: bool(m.shift_flags() & held) == down, f"{key} {'down' if down else 'up'}")
 
     def type(self, text):
         for c in text:
