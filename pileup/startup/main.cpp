@@ -171,6 +171,9 @@ extern "C" [[noreturn]] void startup_main() {
             case 'A':
                 resident_header.option_byte |= option_absolute_vector;
                 break;
+            case 'C':
+                resident_header.option_byte |= option_keep_low;
+                break;
             case 'O':
                 switch_resident(p);
             case '?':
