@@ -86,6 +86,12 @@ TEST(UpperMemory, EachResidentPartGetsABlockOfItsOwnAndNothingStaysLow) {
 
             const uint16_t s = m.presence(p.signature);
             ASSERT_GE(s, upper_start);
+            // The presence answer CX:BX names the version word of the copy's
+            // header, at the start of its segment as in the program's image.
+            const auto answer = m.pc.call_interrupt(0x11, emu_test::service_call(p.signature, 0));
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->bx(), 4);
+            EXPECT_EQ(m.pc.peek16(s, 4), 0) << "version word";
             EXPECT_EQ(m.arena(false), low) << "0 paragraphs kept in conventional memory";
             // DOS's block over the video memory and the ROMs, which links the
             // upper memory arena into the chain, then the copy's and the rest.
