@@ -3,8 +3,12 @@
 
 namespace going_resident {
 
-void give_back_environment() {
+uint8_t prepare() {
     dos::free_block(Segment(far_memory::read<uint16_t>(psp_segment(), offsetof(Psp, environment_segment))));
+    const uint8_t options = resident_header.option_byte;
+    resident_header.resident_segment = 0;
+    resident_header.option_byte = 0;
+    return options;
 }
 
 namespace {

@@ -28,9 +28,12 @@ struct ResidentHome {
 
 namespace going_resident {
 
-// The environment block goes back to DOS: no resident copy reads it. The
-// pointer in the PSP stays as it is.
-void give_back_environment();
+// The first steps: the environment block goes back to DOS (no resident copy
+// reads it; the pointer in the PSP stays as it is), and the header's words
+// that a run fills in for itself, the resident segment and the option byte,
+// are cleared, so that the resident copy holds 0 there. Gives the option
+// byte as the command line left it.
+uint8_t prepare();
 
 // An upper memory block of its own for the resident part, the first
 // `resident_bytes` of this image copied there as they stand now, when DOS

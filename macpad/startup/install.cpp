@@ -31,11 +31,9 @@ namespace {
 
 void go_resident(bool load_area_filled) {
     print_message(resident_stack.bytes);
-    going_resident::give_back_environment();
-    const bool keep_low = resident_header.option_byte & option_keep_low;
-    resident_header.resident_segment = 0;
-    resident_header.option_byte = 0;
-    const ResidentHome home = going_resident::find_home("MACPAD", dos::near_offset(resident_end), keep_low);
+    const uint8_t options = going_resident::prepare();
+    const ResidentHome home =
+        going_resident::find_home("MACPAD", dos::near_offset(resident_end), options & option_keep_low);
     if (load_area_filled && home.upper)
         far_memory::copy_to(home.segment, dos::near_offset(&macro_table), load_area, sizeof macro_table);
     home.keep(&previous_int11, dos::get_vector(0x11));
