@@ -16,8 +16,8 @@ namespace {
 // Function 48h from upper memory alone, the link state and the strategy put
 // back as they were. 0 when there is none or not enough.
 Segment allocate_upper(uint16_t paragraphs) {
-    // Before DOS 5 there is no upper memory to link, and DOS 2 answers the
-    // functions it lacks without the carry flag.
+    // Before DOS 5 there is no upper memory to link, and an older DOS need
+    // not refuse the functions it lacks with the carry flag.
     if (dos::version().major < 5) return {};
     const DosResult linked = dos::upper_memory_linked();
     if (!linked.ok || !dos::link_upper_memory(true)) return {};

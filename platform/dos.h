@@ -63,15 +63,7 @@ inline FarPtr get_vector(uint8_t interrupt) {
     return {offset, Segment(segment)};
 }
 
-// Function 25h, for a handler in our own segment.
-inline void set_vector(uint8_t interrupt, void (*handler)()) {
-    asm volatile("int $0x21"
-                 :
-                 : "a"(uint16_t(0x2500 | interrupt)), "d"(near_offset(handler))
-                 : "cc", "memory");
-}
-
-// Function 25h, for a handler in any segment.
+// Function 25h: DS:DX is the handler, in our own segment or in a copy's.
 inline void set_vector(uint8_t interrupt, FarPtr handler) {
     asm volatile("pushw %%ds\n\tmov %[segment], %%ds\n\tint $0x21\n\tpopw %%ds"
                  :
