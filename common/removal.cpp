@@ -1,5 +1,6 @@
 #include "common/removal.h"
 #include "common/console.h"
+#include "common/going_resident.h"
 #include "platform/bios_data.h"
 #include "platform/dos.h"
 #include "platform/interrupts.h"
@@ -68,10 +69,10 @@ void remove(const Copy& copy, const Hook* hooks, uint8_t count, const char* remo
 
     // The environment went at installation. The copy's own block is freed
     // directly: the walk of the arena may not reach upper memory, where
-    // LH can have put it.
-    const Segment psp(uint16_t(copy.segment.value - psp_paragraphs));
-    dos::free_block(psp);
-    dos::free_blocks_of(psp);
+    // LH or the copy itself can have put it.
+    const Segment owner = going_resident::owner_of(copy.segment);
+    dos::free_block(owner);
+    dos::free_blocks_of(owner);
     exit_with_message(removed);
 }
 

@@ -58,6 +58,10 @@ inline constexpr uint16_t macpad_previous_int11_position_offset =
 inline constexpr uint16_t pileup_int9_found_offset =
     offsetof(ResidentHeader, own) + offsetof(OwnHeaderWords, pileup_int9_found);
 
+// The option byte's bit, in both programs, for "C": the resident part stays
+// in conventional memory even where DOS offers upper memory.
+inline constexpr uint8_t option_keep_low = 0x02;
+
 // Lies at offset 0 of the program's own segment (defined in assembly, since
 // its first three bytes are the jump to the start-up code).
 extern "C" ResidentHeader resident_header;

@@ -331,6 +331,9 @@ void Machine::rebuild_allowed() {
         bool resident = std::any_of(residents.begin(), residents.end(),
                                     [&](const ResidentProgram& r) { return r.psp == b.owner; });
         if (b.owner != 0 && (b.owner == cur_psp || resident)) mark(b.seg, b.size);
+        // A program may name its own blocks and give them away (to
+        // themselves, as a resident part in upper memory does).
+        if (b.owner != 0 && b.owner == cur_psp) mark(b.mcb, 1);
     }
 }
 

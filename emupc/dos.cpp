@@ -119,9 +119,24 @@ void Files::make_read_only(std::string_view name) {
 // --- arena ------------------------------------------------------------------------
 
 void Machine::init_dos() {
-    wr8(lin(layout::first_mcb, mcb::type), mcb::last);
-    wr16(lin(layout::first_mcb, mcb::owner), 0);
-    wr16(lin(layout::first_mcb, mcb::paragraphs), uint16_t(layout::arena_end - layout::first_mcb - 1));
+    auto make_block = [&](uint16_t block, uint8_t type, uint16_t owner, uint16_t paragraphs, std::string_view name) {
+        uint32_t m = lin(block, 0);
+        wr8(m + mcb::type, uint8_t(type));
+        wr16(m + mcb::owner, owner);
+        wr16(m + mcb::paragraphs, paragraphs);
+        for (size_t i = 0; i < name.size(); ++i) wr8(m + mcb::name + uint32_t(i), uint8_t(name[i]));
+    };
+    if (!has_upper_memory()) {
+        make_block(layout::first_mcb, mcb::last, 0, uint16_t(layout::arena_end - layout::first_mcb - 1), "");
+    } else {
+        // Unlinked, as DOS starts: the link block ends the chain.
+        make_block(layout::first_mcb, mcb::more, 0, uint16_t(layout::upper_link_mcb - layout::first_mcb - 1), "");
+        make_block(layout::upper_link_mcb, mcb::last, layout::dos_owner,
+                   uint16_t(layout::upper_mcb - layout::upper_link_mcb - 1), "SC");
+        const uint16_t paragraphs = std::min<uint16_t>(cfg.upper_memory_paragraphs,
+                                                       uint16_t(layout::upper_end - layout::upper_mcb));
+        make_block(layout::upper_mcb, mcb::last, 0, uint16_t(paragraphs - 1), "");
+    }
     wr16(lin(layout::rom_seg, uint16_t(layout::dos_lists - 2)), layout::first_mcb);
     char tmpl[] = "/tmp/emupc-c-XXXXXX";
     files.folder_ = ::mkdtemp(tmpl);
@@ -135,10 +150,19 @@ std::vector<Machine::Block> Machine::blocks() const {
         if (type != mcb::more && type != mcb::last) break;  // a damaged chain ends the walk
         Block b{m, uint16_t(m + 1), rd16(lin(m, mcb::paragraphs)), rd16(lin(m, mcb::owner)), type == mcb::last};
         out.push_back(b);
-        if (b.last) break;
+        if (b.last) {
+            // The upper memory arena, while it is not linked.
+            if (!has_upper_memory() || m >= layout::upper_mcb) break;
+            m = layout::upper_mcb;
+            continue;
+        }
         m = uint16_t(m + 1 + b.size);
     }
     return out;
+}
+
+bool Machine::upper_memory_linked() const {
+    return has_upper_memory() && rd8(lin(layout::upper_link_mcb, 0)) == 'M';
 }
 
 void Machine::merge_free() {
@@ -163,15 +187,26 @@ static void split(Machine& m, const Machine::Block& b, uint16_t paragraphs) {
     m.wr16(Machine::lin(b.mcb, mcb::paragraphs), paragraphs);
 }
 
-std::optional<uint16_t> Machine::allocate(uint16_t paragraphs, uint16_t owner, uint16_t* largest) {
+// First fit in every case: the fit bits of the strategy are not modelled.
+std::optional<uint16_t> Machine::allocate(uint16_t paragraphs, uint16_t owner, uint16_t* largest, Area area) {
     *largest = 0;
-    for (const Block& b : blocks()) {
-        if (b.owner != 0) continue;
-        *largest = std::max(*largest, b.size);
-        if (b.size >= paragraphs) {
-            split(*this, b, paragraphs);
-            wr16(lin(b.mcb, mcb::owner), owner ? owner : b.seg);
-            return b.seg;
+    const bool linked = upper_memory_linked();
+    std::vector<bool> passes;  // upper memory or not, in the order looked at
+    switch (area) {
+    case Area::low: passes = {false}; break;
+    case Area::chain: passes = linked ? std::vector<bool>{false, true} : std::vector<bool>{false}; break;
+    case Area::upper_first: passes = linked ? std::vector<bool>{true, false} : std::vector<bool>{false}; break;
+    case Area::upper_only: passes = linked ? std::vector<bool>{true} : std::vector<bool>{}; break;
+    }
+    for (bool upper : passes) {
+        for (const Block& b : blocks()) {
+            if (b.owner != 0 || (b.seg >= layout::arena_end) != upper) continue;
+            *largest = std::max(*largest, b.size);
+            if (b.size >= paragraphs) {
+                split(*this, b, paragraphs);
+                wr16(lin(b.mcb, mcb::owner), owner ? owner : b.seg);
+                return b.seg;
+            }
         }
     }
     return std::nullopt;
@@ -251,7 +286,7 @@ RunResult Machine::run(const fs::path& program, std::string_view tail, uint64_t 
     }
     largest = 0;
     for (const Block& b : blocks())
-        if (b.owner == 0) largest = std::max(largest, b.size);
+        if (b.owner == 0 && b.seg < layout::arena_end) largest = std::max(largest, b.size);
     uint16_t take = uint16_t(std::min<uint32_t>(largest, max_paras));
     std::optional<uint16_t> psp_seg;
     if (env_seg && take >= min_paras) psp_seg = allocate(take, 0, &largest);
@@ -366,6 +401,16 @@ void Machine::dos_terminate(int code, Ending how, uint16_t keep) {
     } else {
         for (const Block& b : blocks())
             if (b.owner == psp && psp) free_block(b.seg);
+    }
+    // A block that the program gave to itself, as a loaded program's own,
+    // stays resident: so does a resident part that went into upper memory.
+    for (const Block& b : blocks()) {
+        if (b.owner != b.seg || b.seg == psp) continue;
+        if (std::any_of(residents.begin(), residents.end(), [&](const ResidentProgram& r) { return r.psp == b.seg; }))
+            continue;
+        residents.push_back({b.seg, b.size, ""});
+        for (int i = 0; i < 8 && rd8(lin(b.mcb, uint16_t(8 + i))); ++i)
+            residents.back().name += char(rd8(lin(b.mcb, uint16_t(8 + i))));
     }
     result.environment_freed = true;
     for (const Block& b : blocks())
@@ -553,7 +598,10 @@ void Machine::dos_int21() {
         return ok(r.ax());
     case 0x48: {
         uint16_t largest = 0;
-        auto seg = allocate(r.bx(), cur_psp, &largest);
+        const Area area = strategy & 0x40   ? Area::upper_only
+                          : strategy & 0x80 ? Area::upper_first
+                                            : Area::chain;
+        auto seg = allocate(r.bx(), cur_psp, &largest, area);
         if (watching) rebuild_allowed();
         if (seg) return ok(*seg);
         set_reg(UC_X86_REG_BX, largest);
@@ -573,6 +621,19 @@ void Machine::dos_int21() {
         return fail(err_memory);
     }
     case 0x4C: return dos_terminate(al, Ending::exited, 0);
+    case 0x58:
+        if (al == 0x00) return ok(strategy);
+        if (al == 0x01) {
+            strategy = r.bx();
+            return ok(r.ax());
+        }
+        if (al == 0x02) return ok(upper_memory_linked() ? 1 : 0);
+        if (al == 0x03) {
+            if (!has_upper_memory() || r.bx() > 1) return fail(err_function);
+            wr8(lin(layout::upper_link_mcb, 0), r.bx() ? 'M' : 'Z');
+            return ok(r.ax());
+        }
+        break;
     case 0x50: cur_psp = r.bx(); return;
     case 0x51: case 0x62: return set_reg(UC_X86_REG_BX, cur_psp);
     case 0x52:

@@ -21,6 +21,14 @@ inline constexpr uint16_t scratch_seg = 0x0100;        // 1000..1FFF
 inline constexpr uint16_t scratch_paragraphs = 0x100;
 inline constexpr uint16_t first_mcb = 0x0200;          // arena 2000..9FFFF
 inline constexpr uint16_t arena_end = 0xA000;
+// With upper memory: the last paragraph of conventional memory holds the
+// control block that links the upper memory arena into the chain (DOS's
+// own, owner 8, over the video memory and the ROMs up to it), and the upper
+// memory arena starts at D000h.
+inline constexpr uint16_t upper_link_mcb = 0x9FFF;
+inline constexpr uint16_t upper_mcb = 0xD000;
+inline constexpr uint16_t upper_end = 0xF000;
+inline constexpr uint16_t dos_owner = 0x0008;
 inline constexpr uint16_t rom_seg = 0xF000;
 inline constexpr uint16_t int9_entry = 0xE987;
 inline constexpr uint16_t dummy_iret = 0xFF53;
@@ -153,6 +161,7 @@ public:
     uint8_t dos_major, dos_minor;
     Files files;
     uint16_t cur_psp = 0;              // 0 while the test is the foreground
+    uint16_t strategy = 0;             // INT 21h 5801h: allocation strategy
     std::string out_text;              // standard output of the current run
     RunResult result;                  // of the current run
     std::vector<ResidentProgram> residents;
@@ -166,8 +175,15 @@ public:
     bool standard_handle_open(uint16_t handle) const;
     // arena
     struct Block { uint16_t mcb; uint16_t seg; uint16_t size; uint16_t owner; bool last; };
+    // Every block, the upper memory arena's too, whether it is linked or not.
     std::vector<Block> blocks() const;
-    std::optional<uint16_t> allocate(uint16_t paragraphs, uint16_t owner, uint16_t* largest);
+    bool has_upper_memory() const { return cfg.upper_memory_paragraphs != 0; }
+    bool upper_memory_linked() const;
+    // Where function 48h may look: conventional memory only (the loader's
+    // way), the chain in its order, or upper memory first or alone. Upper
+    // memory only while it is linked.
+    enum class Area { low, chain, upper_first, upper_only };
+    std::optional<uint16_t> allocate(uint16_t paragraphs, uint16_t owner, uint16_t* largest, Area area = Area::low);
     bool resize(uint16_t seg, uint16_t paragraphs, uint16_t* largest);
     bool free_block(uint16_t seg);
     void merge_free();

@@ -26,7 +26,8 @@
 // stack that foreground calls (read_key, call_interrupt, idle) run on;
 // 1000..1FFF a scratch area for test data (scratch_segment()); the DOS
 // arena of memory control blocks from 2000 to 9FFFF, where programs load
-// first fit as under DOS; video memory at B8000 (mode 3) or B0000 (mode 7);
+// first fit as under DOS (with upper memory configured, 9FFFh holds the
+// control block that leads to its arena at D000h); video memory at B8000 (mode 3) or B0000 (mode 7);
 // the ROM stubs in F000. Drive C: is a fresh host folder per Pc (files()).
 //
 // What is not modelled: the interrupt controller (EOIs are accepted and
@@ -245,6 +246,11 @@ struct Config {
     // false: a BIOS from before the AT, which neither sets nor uses the words
     // at 0040:0080 and 0040:0082; its keyboard buffer is always 001E..003E.
     bool buffer_end_words = true;
+    // Upper memory as DOS 5 offers it with DOS=UMB: a free arena of this many
+    // paragraphs at D000h (at most 2000h), which INT 21h 5803h links into the
+    // chain and 48h allocates from with strategy 40h or 80h. 0: none, and
+    // 5803h fails as it does without a memory manager.
+    uint16_t upper_memory_paragraphs = 0;
 };
 
 class Machine;
@@ -266,7 +272,8 @@ public:
                        uint64_t max_instructions = 50'000'000);
     // Programs that stayed resident and whose block has not been freed since.
     std::vector<ResidentProgram> resident_programs() const;
-    // The DOS arena, first block first.
+    // The DOS arena, first block first; with upper memory its blocks follow,
+    // linked into the chain or not.
     std::vector<MemoryBlock> memory_blocks() const;
     void set_dos_version(uint8_t major, uint8_t minor);
 

@@ -25,6 +25,15 @@ void terminate_from_psp(Segment psp) {
     __builtin_unreachable();
 }
 
+void own_block(Segment block, const char* name) {
+    const Segment mcb(uint16_t(block.value - 1));
+    for (uint16_t i = 0; i < sizeof(MemoryControlBlock::name); ++i) {
+        far_memory::write<uint8_t>(mcb, uint16_t(offsetof(MemoryControlBlock, name) + i), uint8_t(*name));
+        if (*name) ++name;
+    }
+    far_memory::write<uint16_t>(mcb, offsetof(MemoryControlBlock, owner), block.value);
+}
+
 // Freeing may merge the block with its free neighbours, so each block found
 // starts the walk again from the first one. A chain that does not end in
 // 'Z' within the guard's count is damaged: the walk stops.

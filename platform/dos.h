@@ -63,11 +63,11 @@ inline FarPtr get_vector(uint8_t interrupt) {
     return {offset, Segment(segment)};
 }
 
-// Function 25h, for a handler in our own segment.
-inline void set_vector(uint8_t interrupt, void (*handler)()) {
-    asm volatile("int $0x21"
+// Function 25h: DS:DX is the handler, in our own segment or in a copy's.
+inline void set_vector(uint8_t interrupt, FarPtr handler) {
+    asm volatile("pushw %%ds\n\tmov %[segment], %%ds\n\tint $0x21\n\tpopw %%ds"
                  :
-                 : "a"(uint16_t(0x2500 | interrupt)), "d"(near_offset(handler))
+                 : "a"(uint16_t(0x2500 | interrupt)), "d"(handler.offset), [segment] "S"(handler.segment.value)
                  : "cc", "memory");
 }
 
@@ -104,6 +104,29 @@ inline DosResult call(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
     return {ax, !failed};
 }
 }  // namespace detail
+
+// Function 48h: a block of `paragraphs` for this program; the value is its
+// segment.
+inline DosResult allocate(uint16_t paragraphs) { return detail::call(0x4800, paragraphs, 0, 0); }
+
+// Functions 5800h to 5803h (DOS 5 and later): where function 48h looks
+// first, and whether the upper memory blocks are linked into the arena, so
+// that it looks there at all. Linking fails where DOS offers no upper memory.
+namespace strategy {
+inline constexpr uint16_t upper_only_first_fit = 0x40;
+}
+inline uint16_t allocation_strategy() { return detail::call(0x5800, 0, 0, 0).value; }
+inline void set_allocation_strategy(uint16_t strategy) { detail::call(0x5801, strategy, 0, 0); }
+inline DosResult upper_memory_linked() {
+    const DosResult r = detail::call(0x5802, 0, 0, 0);
+    return {uint8_t(r.value), r.ok};
+}
+inline bool link_upper_memory(bool linked) { return detail::call(0x5803, linked, 0, 0).ok; }
+
+// Gives a block to itself, as DOS gives a loaded program its own PSP's
+// block, under the program name `name` (at most 8 characters; MEM shows it):
+// it then outlives the program that allocated it.
+void own_block(Segment block, const char* name);
 
 enum class OpenMode : uint8_t { read = 0, write = 1, read_write = 2 };
 

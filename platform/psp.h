@@ -29,13 +29,18 @@ struct [[gnu::packed]] MemoryControlBlock {
     uint8_t type;         // 'M', or 'Z' for the last block of the chain
     uint16_t owner;       // PSP of the owning program, 0 for a free block
     uint16_t paragraphs;  // the block's size, without this paragraph
-    uint8_t other_05[16 - 5];
+    uint8_t other_05[8 - 5];
+    char name[8];         // DOS 4 and later: the owning program's name, zero-padded
 };
 static_assert(offsetof(MemoryControlBlock, owner) == 1);
 static_assert(offsetof(MemoryControlBlock, paragraphs) == 3);
+static_assert(offsetof(MemoryControlBlock, name) == 8);
 static_assert(sizeof(MemoryControlBlock) == 16);
 
 namespace memory_block_type {
 inline constexpr uint8_t more = 'M';
 inline constexpr uint8_t last = 'Z';
 }  // namespace memory_block_type
+
+// Memory from here up is upper memory: above conventional memory's 640 KiB.
+inline constexpr Segment upper_memory_start{0xA000};

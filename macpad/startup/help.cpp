@@ -25,7 +25,7 @@ constexpr box::Layout<21, 74> help_layout{
         "  With WP, set cursor speed to NORMAL.  Does not work with old Xywrite3.",
         "  Do not type keys while a macro is playing back!!!",
         "MACPAD U<ntr>      to remove it from memory (S first keeps the macros).",
-        "",
+        "MACPAD C<ntr>      to run it in conventional memory, not upper memory.",
         box::help_manual_row,
     },
     box::help_bottom,

@@ -1,13 +1,13 @@
 #include "macpad/startup/install.h"
 
 #include "common/console.h"
+#include "common/going_resident.h"
 #include "common/resident_header.h"
 #include "macpad/resident/handlers.h"
 #include "macpad/resident/menu.h"
 #include "macpad/resident/resident_stack.h"
 #include "macpad/resident/settings.h"
 #include "platform/dos.h"
-#include "platform/program.h"
 
 uint8_t load_area[load_area_size];
 
@@ -18,26 +18,27 @@ namespace {
 
 // The last steps run from behind the table, since the copy overwrites the
 // start-up code in the bodies' area; dos::stay_resident is in the
-// same section.
+// same section. A copy in upper memory got its table straight from the load
+// area, and the image stays as it is.
 [[gnu::section(".startup.behind_table"), gnu::noinline, noreturn]] void place_table_and_stay_resident(
-    bool load_area_filled, Segment psp) {
-    if (load_area_filled) __builtin_memcpy(&macro_table, load_area, sizeof macro_table);
-    const uint16_t kept = static_cast<uint16_t>(sizeof(Psp) + dos::near_offset(resident_end));
+    bool load_area_filled, const ResidentHome& home) {
+    if (load_area_filled && !home.upper) __builtin_memcpy(&macro_table, load_area, sizeof macro_table);
     // The saved row is not in use before the menu first opens.
-    dos::stay_resident(psp, kept, saved_row.cells);
+    going_resident::stay(home, going_resident::low_bytes(resident_end), saved_row.cells);
 }
 
 }  // namespace
 
 void go_resident(bool load_area_filled) {
     print_message(resident_stack.bytes);
-    const Segment psp = psp_segment();
-    dos::free_block(Segment(far_memory::read<uint16_t>(psp, offsetof(Psp, environment_segment))));
-    previous_int11 = dos::get_vector(0x11);
-    dos::set_vector(0x11, macpad_int11_entry);
-    previous_int16 = dos::get_vector(0x16);
-    dos::set_vector(0x16, macpad_int16_entry);
-    resident_header.resident_segment = 0;
-    resident_header.option_byte = 0;
-    place_table_and_stay_resident(load_area_filled, psp);
+    const uint8_t options = going_resident::prepare();
+    const ResidentHome home =
+        going_resident::find_home("MACPAD", dos::near_offset(resident_end), options & option_keep_low);
+    if (load_area_filled && home.upper)
+        far_memory::copy_to(home.segment, dos::near_offset(&macro_table), load_area, sizeof macro_table);
+    home.keep(&previous_int11, dos::get_vector(0x11));
+    dos::set_vector(0x11, home.at(macpad_int11_entry));
+    home.keep(&previous_int16, dos::get_vector(0x16));
+    dos::set_vector(0x16, home.at(macpad_int16_entry));
+    place_table_and_stay_resident(load_area_filled, home);
 }

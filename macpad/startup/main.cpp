@@ -64,6 +64,7 @@ struct OptionActions {
     }
     void save(const char* name) { save_macros(resident, name); }
     void load(const char* name) { load_macros(name); }
+    void keep_low() { resident_header.option_byte |= option_keep_low; }
 };
 
 // The changes reach the resident copy in this order, whatever their order

@@ -64,7 +64,8 @@ struct LineResult {
 
 // Handler: set_hot_key(KeyCode), set_menu_row(uint8_t),
 // set_activation_lock(uint8_t), delete_macros(), save(const char* name),
-// load(const char* name). The program's handler may end the program inside
+// load(const char* name), keep_low() (for an installation only: it changes
+// nothing of a resident copy). The program's handler may end the program inside
 // delete_macros, save and load (file errors, the answer N).
 template <class Handler>
 LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Handler& handler) {
@@ -116,6 +117,9 @@ LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Hand
             p += 2;
             handler.delete_macros();
             changes |= change::deletion;
+            break;
+        case 'C':
+            handler.keep_low();
             break;
         case 'U':
             if (!resident) return fail(option_message::remove_not_resident);

@@ -1,5 +1,6 @@
 #include "pileup/startup/install.h"
 #include "common/console.h"
+#include "common/going_resident.h"
 #include "common/resident_header.h"
 #include "common/series_copy.h"
 #include "common/text_box.h"
@@ -37,9 +38,6 @@ constexpr auto banner = box::make<11, 62, box::size<11, 62>(banner_style) + 1>(b
 // instruction (CD 27) that dos::stay_resident writes there.
 constexpr uint16_t int27_room = 2;
 
-// The far address of one of this copy's interrupt entries.
-FarPtr own_entry(void (*handler)()) { return {dos::near_offset(handler), own_segment()}; }
-
 constexpr char install_macpad_later[] = "MACPAD.EXE must be installed after PILEUP.EXE for its macros to work.\r\n$";
 
 // Hooks `vector` with `entry`; interrupts are off. In front of MACPAD the
@@ -48,46 +46,47 @@ constexpr char install_macpad_later[] = "MACPAD.EXE must be installed after PILE
 // names the cell it passes calls on through, the entry goes in there,
 // below MACPAD, and the vector stays. INT 11h goes the same way, so that
 // MACPAD is above PILEUP on both of its vectors whatever the order, and
-// either can be removed first. Gives false when MACPAD is resident but the
-// entry had to go in front of it.
-bool hook(uint8_t vector, FarPtr entry, FarPtr& previous, const SeriesCopy& macpad) {
+// either can be removed first. The handler passed over is kept in the
+// home's `previous` cell. Gives false when MACPAD is resident but the entry
+// had to go in front of it.
+bool hook(uint8_t vector, void (*entry)(), const FarPtr& previous, const ResidentHome& home,
+          const SeriesCopy& macpad) {
     const FarPtr current = vector_table::read(vector);
     const uint16_t cell = macpad.cell_for(vector);
     if (cell != 0 && current.segment == macpad.segment) {
-        previous = far_memory::read_far_ptr(macpad.segment, cell);
-        far_memory::write_far_ptr(macpad.segment, cell, entry);
+        home.keep(&previous, far_memory::read_far_ptr(macpad.segment, cell));
+        far_memory::write_far_ptr(macpad.segment, cell, home.at(entry));
         return true;
     }
-    previous = current;
-    vector_table::write(vector, entry);
+    home.keep(&previous, current);
+    vector_table::write(vector, home.at(entry));
     return !macpad.resident();
 }
 
 }  // namespace
 
 void go_resident() {
-    Segment psp = psp_segment();
-    dos::free_block(Segment(far_memory::read<uint16_t>(psp, offsetof(Psp, environment_segment))));
+    const uint8_t options = going_resident::prepare();
     print_message(banner.bytes);
 
     // The name buffer becomes the hooks' stack and cells, and the entries
     // write only the lower half of the routine address there: no byte of
     // the key script's name may stay behind.
     for (char& c : key_script_name) c = 0;
+    const ResidentHome home =
+        going_resident::find_home("PILEUP", dos::near_offset(resident_end), options & option_keep_low);
 
     const SeriesCopy macpad = find_series_copy(series_signature::macpad);
     // No keystroke and no key read may see one hook set without the other.
     interrupts::disable();
     const FarPtr int9_found = vector_table::read(0x09);
-    resident_header.own.pileup_int9_found = int9_found;
-    previous_int9 = resident_header.option_byte & option_absolute_vector ? int9_found : rom_keyboard_handler;
-    const bool macpad_sees_keys = hook(0x16, own_entry(keyboard_service), previous_int16, macpad);
-    vector_table::write(0x09, own_entry(keystroke_capture));
-    hook(0x11, own_entry(control_entry), previous_int11, macpad);
+    home.keep(&resident_header.own.pileup_int9_found, int9_found);
+    home.keep(&previous_int9, options & option_absolute_vector ? int9_found : rom_keyboard_handler);
+    const bool macpad_sees_keys = hook(0x16, keyboard_service, previous_int16, home, macpad);
+    vector_table::write(0x09, home.at(keystroke_capture));
+    hook(0x11, control_entry, previous_int11, home, macpad);
     interrupts::enable();
     if (!macpad_sees_keys) print_message(install_macpad_later);
 
-    resident_header.resident_segment = 0;
-    resident_header.option_byte = 0;
-    dos::stay_resident(psp, static_cast<uint16_t>(sizeof(Psp) + dos::near_offset(resident_end) + int27_room), startup_entry);
+    going_resident::stay(home, uint16_t(going_resident::low_bytes(resident_end) + int27_room), startup_entry);
 }

@@ -1,7 +1,8 @@
 #pragma once
 #include <stdint.h>
-// Going resident: banner, hooks, INT 27h. This run's key ring goes resident
-// as it stands.
+// Going resident: banner, the resident part's home (upper memory unless C
+// or DOS says otherwise), hooks, and the end that keeps it. This run's key
+// ring goes resident as it stands.
 [[noreturn]] void go_resident();
 
 // The option byte's bit for "A": the keystroke hook goes on to the keyboard

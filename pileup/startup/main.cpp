@@ -123,6 +123,7 @@ void write_resident_switches(uint16_t capture, uint16_t service) {
 // F fills this run's ring.
 struct OptionHandler {
     void set_absolute_vector() { resident_header.option_byte |= option_absolute_vector; }
+    void keep_low() { resident_header.option_byte |= option_keep_low; }
     void load_script(const char* name) { ::load_script(name); }
 };
 

@@ -43,7 +43,7 @@ struct LineResult {
     const char* message;  // for an error
 };
 
-// Handler: set_absolute_vector() for A, load_script(const char* name) for F
+// Handler: set_absolute_vector() for A, keep_low() for C, load_script(const char* name) for F
 // once the name is in name_buffer. The program's handler may end the program
 // inside load_script (file and script errors).
 template <class Handler, size_t NameBytes>
@@ -60,6 +60,9 @@ LineResult read_options(const uint8_t* p, bool resident, char (&name_buffer)[Nam
             return end(LineEnd::end_of_line);
         case 'A':
             handler.set_absolute_vector();
+            break;
+        case 'C':
+            handler.keep_low();
             break;
         case 'F':
             if (*p <= 0x20) return fail(message::name_not_next);

@@ -235,23 +235,30 @@ struct Memory {
     uint16_t conventional = 0, upper = 0;
 };
 
-template <class Machine>
-Memory memory_of(const std::string& name) {
-    Machine m;
+// What `name` keeps after `PROGRAM RUN` on a fresh machine.
+Memory memory_of(const std::filesystem::path& exe, const std::string& name, const emupc::Config& config) {
+    Pc pc(config);
+    pc.run(exe, "RUN");
     Memory kept;
-    for (const auto& r : m.pc.resident_programs()) {
+    for (const auto& r : pc.resident_programs()) {
         if (r.name != name) continue;
         (r.psp < 0xA000 ? kept.conventional : kept.upper) += r.paragraphs;
     }
     return kept;
 }
 
-void add_memory(std::vector<Row>& rows, const std::string& name, Memory kept, uint64_t original, uint64_t start,
-                uint64_t goal) {
-    rows.push_back({.what = name + ": paragraphs kept, conventional memory", .now = number(kept.conventional),
-                    .original = number(original), .start = number(start), .goal = goal, .value = kept.conventional});
-    rows.push_back({.what = name + ": paragraphs kept, upper memory", .now = number(kept.upper), .start = "0",
-                    .note = "the emulated PC offers none"});
+// Conventional memory as kept where there is no upper memory; upper memory
+// where the emulated PC offers 64 KiB of it, with what stays low beside it.
+void add_memory(std::vector<Row>& rows, const std::filesystem::path& exe, const std::string& name,
+                uint64_t original, uint64_t start, uint64_t goal) {
+    const Memory low = memory_of(exe, name, {});
+    emupc::Config with_upper;
+    with_upper.upper_memory_paragraphs = 0x1000;
+    const Memory high = memory_of(exe, name, with_upper);
+    rows.push_back({.what = name + ": paragraphs kept, conventional memory", .now = number(low.conventional),
+                    .original = number(original), .start = number(start), .goal = goal, .value = low.conventional});
+    rows.push_back({.what = name + ": paragraphs kept, upper memory", .now = number(high.upper), .start = "0",
+                    .note = "where DOS offers it; then " + number(high.conventional) + " low"});
 }
 
 void print(const std::vector<Row>& rows) {
@@ -295,8 +302,8 @@ void print(const std::vector<Row>& rows) {
 
 int main() {
     std::vector<Row> rows;
-    add_memory(rows, "PILEUP", memory_of<Pileup>("PILEUP"), 124, 124, 110);
-    add_memory(rows, "MACPAD", memory_of<Macpad>("MACPAD"), 447, 446, 400);
+    add_memory(rows, pileup_test::pileup, "PILEUP", 124, 124, 110);
+    add_memory(rows, macpad_test::macpad, "MACPAD", 447, 446, 400);
 
     struct PathCase {
         std::string name;

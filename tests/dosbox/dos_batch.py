@@ -23,8 +23,9 @@ keyboardlayout=none
 """
 
 
-def _dosbox_run_batch(programs, batch_lines, extra_files=None, timeout=120):
-    """Each run gets a fresh folder as drive C:."""
+def _dosbox_run_batch(programs, batch_lines, extra_files=None, dos_settings=(), timeout=120):
+    """Each run gets a fresh folder as drive C:; `dos_settings` are more
+    lines of the [dos] section ("umb=false")."""
     with tempfile.TemporaryDirectory(prefix="dosbox-") as drive:
         for path in programs:
             shutil.copy(path, os.path.join(drive, os.path.basename(path).upper()))
@@ -35,7 +36,7 @@ def _dosbox_run_batch(programs, batch_lines, extra_files=None, timeout=120):
             f.write(("\r\n".join(batch_lines) + "\r\n").encode("ascii"))
         conf = os.path.join(drive, "dosbox.conf")
         with open(conf, "w") as f:
-            f.write(DOSBOX_CONFIG)
+            f.write(DOSBOX_CONFIG + "".join(line + "\n" for line in dos_settings))
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         subprocess.run(
             ["dosbox", "-conf", conf, "-c", f"mount c {drive}", "-c", "c:", "-c", "call RUN.BAT", "-c", "exit"],
@@ -50,19 +51,24 @@ def _dosbox_run_batch(programs, batch_lines, extra_files=None, timeout=120):
 
 
 # DOSBox offers upper memory blocks in its default configuration; the FreeDOS
-# floppy loads no memory manager, so LH has nowhere to go but low there.
+# floppy loads no memory manager, so there LH has nowhere to go but low, and
+# the programs, which look for upper memory themselves, stay low too.
 OFFERS_UPPER_MEMORY = BACKEND != "freedos"
 
 if BACKEND == "freedos":
     sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "freedos"))
     import qemu_machine  # noqa: E402
     qemu_machine.require_image()
-    run_batch = qemu_machine.run_batch
+
+    def run_batch(programs, batch_lines, extra_files=None, dos_settings=()):
+        # DOSBox's [dos] settings have no FreeDOS twin; the one the tests
+        # use, umb=false, is how FreeDOS here is anyway.
+        return qemu_machine.run_batch(programs, batch_lines, extra_files)
 else:
     run_batch = _dosbox_run_batch
 run_batch.__doc__ = """Copies `programs` (host paths) and `extra_files` ({name: bytes}) onto the
 drive, runs the batch lines there and returns {NAME: bytes} of all the files
-on the drive afterwards."""
+on the drive afterwards. `dos_settings`: lines for DOSBox's [dos] section."""
 
 
 def errorlevel_lines(command, result_file):

@@ -1,6 +1,7 @@
 """U in Debian's DOSBox, headless: both programs installed in either order
 and removed in either order, with their exit codes; presence after each
-step; the memory block chain is the same as before every install; a
+step; the memory block chain (upper memory's too, where the copies went
+by themselves) is the same as before every install; a
 fresh install after removal works, and PILEUP left alone still types a
 key script's command."""
 import os
@@ -26,6 +27,26 @@ CYCLES = [("PILEUP", "MACPAD", "MACPAD", "PILEUP"),
           ("PILEUP", "MACPAD", "PILEUP", "MACPAD")]
 
 SCRIPT = b"echo typed>TYPED.TXT<nt>exit<nt>"
+
+
+def arena(chain):
+    """The blocks of MCBS's output as DOS counts them: (segment, owner, size,
+    name) with free neighbours taken as one and free blocks unnamed. DOS
+    joins free neighbours only when it next allocates, and it walks upper
+    memory then only while that is linked: a copy freed there can stay two
+    free blocks, the first still named after it."""
+    blocks = []
+    for at in range(0, len(chain), 18):
+        segment = int.from_bytes(chain[at:at + 2], "little")
+        owner = int.from_bytes(chain[at + 3:at + 5], "little")
+        size = int.from_bytes(chain[at + 5:at + 7], "little")
+        name = chain[at + 10:at + 18] if owner else b""
+        if owner == 0 and blocks and blocks[-1][1] == 0 and blocks[-1][0] + blocks[-1][2] + 1 == segment:
+            last = blocks.pop()
+            blocks.append((last[0], 0, last[2] + 1 + size, b""))
+        else:
+            blocks.append((segment, owner, size, name))
+    return blocks
 
 
 def presence_lines(tag):
@@ -75,11 +96,11 @@ class Removal(unittest.TestCase):
                 self.assertEqual(self.presence(f"A{n}"), (False, False))
 
     def test_memory_as_before_every_install(self):
-        before = self.files["MEM0.TXT"]
-        self.assertGreater(len(before), 18 * 3, "the chain holds a few blocks")
+        before = arena(self.files["MEM0.TXT"])
+        self.assertGreater(len(before), 3, "the chain holds a few blocks")
         for n in range(len(CYCLES)):
-            self.assertEqual(self.files[f"MEM{n + 1}.TXT"], before, n)
-            self.assertNotEqual(self.files[f"MEMIN{n}.TXT"], before, n)
+            self.assertEqual(arena(self.files[f"MEM{n + 1}.TXT"]), before, n)
+            self.assertNotEqual(arena(self.files[f"MEMIN{n}.TXT"]), before, n)
 
     def test_pileup_left_alone_types_a_script(self):
         self.assertEqual(self.files.get("TYPED.TXT"), b"typed\r\n")

@@ -35,15 +35,35 @@ struct State {
     friend bool operator==(const State&, const State&) = default;
 };
 
+// Upper memory enough for both programs, as DOS 5 offers it with DOS=UMB.
+emupc::Config upper_memory(bool offered) {
+    emupc::Config c;
+    if (offered) c.upper_memory_paragraphs = 0x1000;
+    return c;
+}
+
 struct Machine : Resident {
+    bool upper;
+    explicit Machine(bool upper_memory_offered = false)
+        : Resident(upper_memory(upper_memory_offered)), upper(upper_memory_offered) {}
+
     State state() { return {pc.peek(0, 0, 1024), pc.memory_blocks()}; }
+    // The blocks of conventional memory alone.
+    std::vector<emupc::MemoryBlock> low_arena() {
+        std::vector<emupc::MemoryBlock> low;
+        for (const auto& b : pc.memory_blocks())
+            if (b.segment < 0xA000) low.push_back(b);
+        return low;
+    }
 
     emupc::RunResult run_program(Program p, std::string_view args) {
         return pc.run(p == Program::macpad ? macpad_test::macpad : pileup_test::pileup, args);
     }
+    // From upper memory a program ends as any other and keeps nothing low.
     void put(Program p, std::string_view args = "RUN") {
         auto r = run_program(p, args);
-        EXPECT_EQ(r.ending, Ending::stayed_resident) << r.stdout_text << r.fault;
+        EXPECT_EQ(r.ending, upper ? Ending::exited : Ending::stayed_resident) << r.stdout_text << r.fault;
+        EXPECT_EQ(r.exit_code, 0);
     }
     emupc::RunResult remove(Program p) {
         auto r = run_program(p, "U");
@@ -102,30 +122,37 @@ struct Scenario {
 };
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
-class Removal : public testing::TestWithParam<Scenario> {};
+class Removal : public testing::TestWithParam<std::tuple<Scenario, bool>> {};
 
 const Program M = Program::macpad, P = Program::pileup;
 
+// Each scenario with the copies kept low and with both in upper memory.
 INSTANTIATE_TEST_SUITE_P(
-    EitherOrder, Removal,
-    testing::Values(Scenario{"Pileup", {P}, {P}}, Scenario{"PileupWithA", {P}, {P}, "A"},
-                    // Without A the capture passes on to the ROM's entry, not to
-                    // this hook, yet U must put the hook back on INT 9.
-                    Scenario{"PileupOverAKeyboardHook", {P}, {P}, "RUN", true},
-                    Scenario{"PileupWithAOverAKeyboardHook", {P}, {P}, "A", true}, Scenario{"Macpad", {M}, {M}},
-                    Scenario{"PileupFirstMacpadGoesFirst", {P, M}, {M, P}},
-                    Scenario{"PileupFirstPileupGoesFirst", {P, M}, {P, M}},
-                    Scenario{"MacpadFirstPileupGoesFirst", {M, P}, {P, M}},
-                    Scenario{"MacpadFirstMacpadGoesFirst", {M, P}, {M, P}, "RUN", true}),
-    [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+    EitherOrderAndPlace, Removal, testing::Combine(testing::Values(
+    Scenario{"Pileup", {P}, {P}}, Scenario{"PileupWithA", {P}, {P}, "A"},
+    // Without A the capture passes on to the ROM's entry, not to this hook,
+    // yet U must put the hook back on INT 9.
+    Scenario{"PileupOverAKeyboardHook", {P}, {P}, "RUN", true},
+    Scenario{"PileupWithAOverAKeyboardHook", {P}, {P}, "A", true}, Scenario{"Macpad", {M}, {M}},
+    Scenario{"PileupFirstMacpadGoesFirst", {P, M}, {M, P}}, Scenario{"PileupFirstPileupGoesFirst", {P, M}, {P, M}},
+    Scenario{"MacpadFirstPileupGoesFirst", {M, P}, {P, M}},
+    Scenario{"MacpadFirstMacpadGoesFirst", {M, P}, {M, P}, "RUN", true}), testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<Scenario, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "InUpperMemory" : "Low");
+    });
 
 TEST_P(Removal, PutsBackEveryVectorAndTheArena) {
-    const Scenario& s = GetParam();
-    Machine m;
+    const auto& [s, upper] = GetParam();
+    Machine m(upper);
     if (s.keyboard_hook_first) m.hook_above(0x09, 0x200);
     const State before = m.state();
+    const auto low_before = m.low_arena();
     for (Program p : s.installs) m.put(p, p == P ? s.pileup_args : "RUN");
     ASSERT_NE(m.state(), before);
+    for (Program p : s.installs) EXPECT_EQ(m.presence(p) >= 0xA000, upper);
+    if (upper) {
+        EXPECT_EQ(m.low_arena(), low_before) << "nothing kept in conventional memory";
+    }
 
     for (size_t i = 0; i < s.removals.size(); ++i) {
         const Program p = s.removals[i];
@@ -258,14 +285,14 @@ TEST(Removal, PileupWithoutAKeptKeyboardVectorStays) {
 }
 
 TEST(Removal, AFreshInstallWorksAfterwards) {
-    for (Program p : {M, P}) {
-        Machine m;
+    for (auto [p, upper] : {std::pair{M, false}, std::pair{P, false}, std::pair{M, true}, std::pair{P, true}}) {
+        Machine m(upper);
         auto first = m.run_program(p, "RUN");
-        ASSERT_EQ(first.ending, Ending::stayed_resident);
+        ASSERT_EQ(first.ending, upper ? Ending::exited : Ending::stayed_resident);
         const uint16_t segment = m.presence(p);
         EXPECT_EQ(m.remove(p).exit_code, 0);
         auto again = m.run_program(p, "RUN");
-        ASSERT_EQ(again.ending, Ending::stayed_resident) << again.stdout_text;
+        ASSERT_EQ(again.ending, first.ending) << again.stdout_text;
         EXPECT_EQ(again.stdout_text, first.stdout_text) << "the banner";
         EXPECT_EQ(again.kept_paragraphs, first.kept_paragraphs);
         EXPECT_EQ(m.presence(p), segment) << "the same place as the first copy";

@@ -1,4 +1,5 @@
-// Drive C: with its faults, the DOS version setting, and the timer.
+// Drive C: with its faults, the DOS version setting, upper memory, and the
+// timer.
 #include "emupc/pc.h"
 
 #include <gtest/gtest.h>
@@ -168,4 +169,63 @@ TEST(Speaker, PortWritesAreRecorded) {
     EXPECT_EQ(pc.beeps()[0].before, 0x30);
     EXPECT_EQ(pc.beeps()[0].after, 0x30);
     EXPECT_EQ(pc.beeps()[0].off_at - pc.beeps()[0].on_at, 2u) << "AND and OUT in between";
+}
+
+// Upper memory as DOS 5 with DOS=UMB offers it: linked into the chain only
+// on request (5803h), and allocated from by the strategy (5801h): 40h there
+// alone, 80h there first, else the chain in its order, conventional first.
+TEST(UpperMemory, LinkedOnRequestAndAllocatedByTheStrategy) {
+    Config config;
+    config.upper_memory_paragraphs = 0x1000;
+    Pc pc(config);
+    Dos dos{pc};
+    const auto arena = pc.memory_blocks();
+    ASSERT_EQ(arena.size(), 3u);
+    EXPECT_EQ(arena[1], (MemoryBlock{0xA000, 0x3000, 8, true})) << "DOS's link block, the chain's end";
+    EXPECT_EQ(arena[2], (MemoryBlock{0xD001, 0x0FFF, 0, true}));
+    EXPECT_EQ(dos.call(0x5802).al(), 0);
+
+    const struct {
+        bool linked;
+        uint16_t strategy, paragraphs;
+        bool upper;  // where the block comes from; neither: none
+        bool fails;
+    } cases[] = {
+        {false, 0x00, 0x10, false, false}, {false, 0x40, 0x10, false, true}, {false, 0x80, 0x10, false, false},
+        {true, 0x00, 0x10, false, false},  {true, 0x40, 0x10, true, false},  {true, 0x80, 0x10, true, false},
+        {true, 0x40, 0x1000, false, true}, {true, 0x80, 0x1000, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.linked << " " << c.strategy << " " << c.paragraphs);
+        EXPECT_FALSE(dos.call(0x5803, c.linked).cf());
+        EXPECT_EQ(dos.call(0x5802).al(), c.linked);
+        EXPECT_EQ(pc.peek8(0x9FFF, 0), c.linked ? 'M' : 'Z');
+        EXPECT_FALSE(dos.call(0x5801, c.strategy).cf());
+        EXPECT_EQ(dos.call(0x5800).ax(), c.strategy);
+        const Regs got = dos.call(0x4800, c.paragraphs);
+        EXPECT_EQ(got.cf(), c.fails);
+        if (got.cf()) {
+            EXPECT_EQ(got.ax(), 8) << "not enough memory";
+            continue;
+        }
+        EXPECT_EQ(got.ax() >= 0xA000, c.upper);
+        Regs in;
+        in.eax = 0x4900;
+        in.es = got.ax();
+        auto freed = pc.call_interrupt(0x21, in, 1000);
+        ASSERT_TRUE(freed);
+        EXPECT_FALSE(freed->cf());
+        EXPECT_EQ(pc.memory_blocks().size(), arena.size()) << "freed and joined again";
+    }
+}
+
+TEST(UpperMemory, NoneWithoutTheSetting) {
+    Pc pc;
+    Dos dos{pc};
+    const Regs link = dos.call(0x5803, 1);
+    EXPECT_TRUE(link.cf());
+    EXPECT_EQ(link.ax(), 1);
+    EXPECT_EQ(dos.call(0x5802).al(), 0);
+    ASSERT_EQ(pc.memory_blocks().size(), 1u);
+    EXPECT_EQ(pc.memory_blocks()[0].segment + pc.memory_blocks()[0].paragraphs, 0xA000);
 }

@@ -20,10 +20,13 @@ TEST(HelpScreens, MacpadWritesItsBoxFromRowZeroWithTheVideoBios) {
     EXPECT_EQ(r.stdout_text, "\r\n");
     EXPECT_EQ(pc.screen_char(0, 0, 0), 0xC9);
     EXPECT_EQ(pc.screen_char(0, 20, 0), 0xC8);
-    // Row 18 of the box, padded to the box's 72 inner columns.
+    // Rows 18 and 19 of the box, padded to the box's 72 inner columns.
     const std::string removal_row = "MACPAD U<ntr>      to remove it from memory (S first keeps the macros).";
     EXPECT_EQ(pc.screen_text(0, 17).substr(0, 74),
               "\xBA" + removal_row + std::string(72 - removal_row.size(), ' ') + "\xBA");
+    const std::string low_row = "MACPAD C<ntr>      to run it in conventional memory, not upper memory.";
+    EXPECT_EQ(pc.screen_text(0, 18).substr(0, 74),
+              "\xBA" + low_row + std::string(72 - low_row.size(), ' ') + "\xBA");
     EXPECT_EQ(pc.cursor(0), (Cursor{21, 0}));
     EXPECT_TRUE(pc.stray_writes().empty());
     EXPECT_TRUE(pc.unsupported_calls().empty());

@@ -1,7 +1,8 @@
 """Both programs resident on FreeDOS, as DOS's own memory control block
 chain shows them (MCBS walks it from the list of lists): one block each,
 owned by the program itself and named after it, no larger than the
-paragraphs each keeps (the environment block given back)."""
+paragraphs each keeps (the environment block given back), and low: this
+FreeDOS offers no upper memory, so neither finds a block there."""
 import os
 import unittest
 
@@ -45,6 +46,7 @@ class MemoryBlocks(unittest.TestCase):
                 self.assertEqual(len(mine), 1, self.blocks)
                 owner = mine[0]["owner"]
                 self.assertEqual(owner, mine[0]["segment"] + 1, "the block of the program's own PSP")
+                self.assertLess(mine[0]["segment"], 0xA000, "no upper memory here: the copy stays low")
                 print(f"{name}: block of {mine[0]['size']} paragraphs")
                 self.assertLessEqual(mine[0]["size"], most)
                 self.assertEqual([b for b in self.blocks if b["owner"] == owner], mine, "environment given back")

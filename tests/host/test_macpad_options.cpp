@@ -106,6 +106,7 @@ struct Recorder {
     void delete_macros() { actions.push_back("del"); }
     void save(const char* name) { actions.push_back(std::string("save ") + name); }
     void load(const char* name) { actions.push_back(std::string("load ") + name); }
+    void keep_low() { actions.push_back("low"); }
 };
 
 struct Line {
@@ -171,6 +172,10 @@ TEST(Options, Sequences) {
         {"DS", true, LineEnd::error, 0, unknown_parameter, {}},
         {"DEX", true, LineEnd::error, 0, unknown_parameter, {}},
         {"U", true, LineEnd::removal, 0, nullptr, {}},
+        // C only asks an installation to stay low: no change to a copy.
+        {"C", false, LineEnd::end_of_line, 0, nullptr, {"low"}},
+        {"c -5 C", true, LineEnd::end_of_line, 0x10, nullptr, {"low", "row 4", "low"}},
+        {"KC C", false, LineEnd::end_of_line, 0x40, nullptr, {"lock 64", "low"}},
         {"u", false, LineEnd::error, 0, option_message::remove_not_resident, {}},
         // U ends the line: what follows is not read, a save before it stands.
         {"SA.MAC U -5 ?", true, LineEnd::removal, 0x04, nullptr, {"save A.MAC"}},

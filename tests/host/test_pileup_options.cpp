@@ -17,6 +17,7 @@ constexpr size_t name_bytes = 90;
 struct Recorder {
     std::vector<std::string> actions;
     void set_absolute_vector() { actions.push_back("A"); }
+    void keep_low() { actions.push_back("C"); }
     void load_script(const char* name) { actions.push_back(std::string("F ") + name); }
 };
 
@@ -62,6 +63,8 @@ TEST(PileupOptions, Sequences) {
         {"a RUN", false, LineEnd::end_of_line, false, nullptr, {"A"}},
         {"AA", false, LineEnd::end_of_line, false, nullptr, {"A", "A"}},
         {"ARUN", false, LineEnd::end_of_line, false, nullptr, {"A"}},
+        {"C", false, LineEnd::end_of_line, false, nullptr, {"C"}},
+        {"cA RUN", false, LineEnd::end_of_line, false, nullptr, {"C", "A"}},
         // ? asks for the status, with or without a copy: the program answers.
         {"?", false, LineEnd::status, false, nullptr, {}},
         {"?", true, LineEnd::status, false, nullptr, {}},

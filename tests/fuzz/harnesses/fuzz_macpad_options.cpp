@@ -12,7 +12,7 @@
 namespace {
 
 // One call of the handler, as text: "K" and the lock, "-" and the row,
-// "M" and the key, "D", "S" or "L" and the file name.
+// "M" and the key, "D", "S" or "L" and the file name, "C".
 using Calls = std::vector<std::string>;
 
 struct Recorder {
@@ -23,6 +23,7 @@ struct Recorder {
     void delete_macros() { calls.push_back("D"); }
     void save(const char* name) { calls.push_back("S" + std::string(name)); }
     void load(const char* name) { calls.push_back("L" + std::string(name)); }
+    void keep_low() { calls.push_back("C"); }
 };
 
 struct Expected {
@@ -102,6 +103,9 @@ Expected reference(const std::string& line, bool resident) {
             }
             break;
         }
+        case 'C':
+            e.calls.push_back("C");
+            break;
         case 'U':
             if (!resident) return fail(option_message::remove_not_resident);
             e.end = LineEnd::removal;

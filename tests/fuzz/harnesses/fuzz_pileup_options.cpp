@@ -23,6 +23,7 @@ using Calls = std::vector<std::string>;
 struct Recorder {
     Calls calls;
     void set_absolute_vector() { calls.push_back("A"); }
+    void keep_low() { calls.push_back("C"); }
     void load_script(const char* name) { calls.push_back("F" + std::string(name)); }
 };
 
@@ -48,6 +49,9 @@ Expected reference(const std::string& line, bool resident) {
             return e;
         case 'A':
             e.calls.push_back("A");
+            break;
+        case 'C':
+            e.calls.push_back("C");
             break;
         case 'F': {
             const size_t end = model_name_end(line, i);

@@ -1,0 +1,60 @@
+#include "common/going_resident.h"
+#include "common/resident_header.h"
+
+namespace going_resident {
+
+uint8_t prepare() {
+    dos::free_block(Segment(far_memory::read<uint16_t>(psp_segment(), offsetof(Psp, environment_segment))));
+    const uint8_t options = resident_header.option_byte;
+    resident_header.resident_segment = 0;
+    resident_header.option_byte = 0;
+    return options;
+}
+
+namespace {
+
+// Function 48h from upper memory alone, the link state and the strategy put
+// back as they were. 0 when there is none or not enough.
+Segment allocate_upper(uint16_t paragraphs) {
+    // Before DOS 5 there is no upper memory to link, and an older DOS need
+    // not refuse the functions it lacks with the carry flag.
+    if (dos::version().major < 5) return {};
+    const DosResult linked = dos::upper_memory_linked();
+    if (!linked.ok || !dos::link_upper_memory(true)) return {};
+    const uint16_t strategy = dos::allocation_strategy();
+    dos::set_allocation_strategy(dos::strategy::upper_only_first_fit);
+    const DosResult block = dos::allocate(paragraphs);
+    dos::set_allocation_strategy(strategy);
+    dos::link_upper_memory(linked.value != 0);
+    if (!block.ok) return {};
+    // A DOS that took the strategy for first fit anywhere gave a low block:
+    // the image itself is as good there, and costs nothing more.
+    if (block.value < upper_memory_start.value) {
+        dos::free_block(Segment(block.value));
+        return {};
+    }
+    return Segment(block.value);
+}
+
+}  // namespace
+
+ResidentHome find_home(const char* name, uint16_t resident_bytes, bool keep_low) {
+    const ResidentHome low{own_segment(), false};
+    if (keep_low) return low;
+    const Segment block = allocate_upper(static_cast<uint16_t>((resident_bytes + 15u) / 16u));
+    if (block.value == 0) return low;
+    far_memory::copy_to(block, 0, &resident_header, resident_bytes);
+    dos::own_block(block, name);
+    return {block, true};
+}
+
+Segment owner_of(Segment copy) {
+    const Segment mcb(uint16_t(copy.value - 1));
+    const uint8_t type = far_memory::read<uint8_t>(mcb, offsetof(MemoryControlBlock, type));
+    if ((type == memory_block_type::more || type == memory_block_type::last) &&
+        far_memory::read<uint16_t>(mcb, offsetof(MemoryControlBlock, owner)) == copy.value)
+        return copy;
+    return Segment(uint16_t(copy.value - psp_paragraphs));
+}
+
+}  // namespace going_resident

@@ -1,0 +1,163 @@
+"""Both programs go into upper memory by themselves, without LH, where DOS
+offers it (Debian's DOSBox as it comes): each copy in a block of its own
+above A000h, owned by itself and named after it, and everything works from
+there, U included. With C, or with umb=false in DOSBox's [dos] section, they
+stay low; FreeDOS here has no upper memory, so there they stay low always."""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from dos_batch import OFFERS_UPPER_MEMORY, run_batch, errorlevel_lines, exit_code  # noqa: E402
+from test_load_high import F5, MACRO, NUMON, READLINE, assemble, macro_file  # noqa: E402
+
+DOS_DIR = os.environ["DOS_OUTPUT_DIR"]
+PROGRAMS = [os.path.join(DOS_DIR, "MACPAD.EXE"), os.path.join(DOS_DIR, "PILEUP.EXE")]
+
+# WHERE.COM: for each program a line "NAME segment owner block-name": the
+# segment its presence call answers, and the owner and the 8-byte name in the
+# memory control block in front of that segment (only the segment when no
+# copy answers).
+WHERE = """
+        cpu 386
+        org 100h
+        mov si, pileup
+        mov bx, 5A26h
+        call show
+        mov si, macpad
+        mov bx, 5A28h
+        call show
+        mov ax, 4C00h
+        int 21h
+show:   mov ax, 0FFFDh
+        xor cx, cx
+        xor dx, dx
+        int 11h
+        mov bp, cx
+        mov dx, si
+        mov ah, 09h
+        int 21h
+        mov ax, bp
+        call hex
+        test bp, bp
+        jz .end
+        lea ax, [bp - 1]
+        mov es, ax
+        mov ax, [es:1]
+        call hex
+        push ds
+        mov ds, [cs:block]
+        mov dx, 8
+        mov cx, 8
+        mov bx, 1
+        mov ah, 40h
+        int 21h
+        pop ds
+.end:   mov dx, line_end
+        mov ah, 09h
+        int 21h
+        ret
+; Writes AX in four hex digits and a blank; keeps ES in `block`.
+hex:    mov [block], es
+        mov di, ax
+        mov cx, 4
+.digit: rol di, 4
+        mov dx, di
+        and dl, 0Fh
+        add dl, '0'
+        cmp dl, '9'
+        jbe .put
+        add dl, 'A' - '9' - 1
+.put:   mov ah, 02h
+        int 21h
+        loop .digit
+        mov dl, ' '
+        mov ah, 02h
+        int 21h
+        ret
+block   dw 0
+pileup  db 'PILEUP $'
+macpad  db 'MACPAD $'
+line_end db 13, 10, '$'
+"""
+
+TOOLS = {"WHERE.COM": assemble(WHERE), "READLINE.COM": assemble(READLINE), "NUMON.COM": assemble(NUMON),
+         "MAC.FIL": macro_file(F5, MACRO), "KEYS.TXT": b"<f5>\r\n\r\n\r\n"}
+
+
+def where(files, name):
+    """{program: (segment, owner, block name)} from WHERE's output."""
+    found = {}
+    for line in files[name].split(b"\r\n"):
+        if not line:
+            continue
+        words = line.split(b" ", 3)
+        segment = int(words[1], 16)
+        found[words[0].decode()] = ((segment, int(words[2], 16), words[3].split(b"\0")[0].decode("latin1"))
+                                    if segment else (0, None, None))
+    return found
+
+
+class UpperMemory(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        batch = (errorlevel_lines("PILEUP RUN > PRUN.TXT", "PRUN.RC")
+                 + errorlevel_lines("MACPAD LMAC.FIL > MRUN.TXT", "MRUN.RC")
+                 + ["WHERE > HIGH.TXT", "NUMON"]
+                 + errorlevel_lines("PILEUP FKEYS.TXT > HAND.TXT", "HAND.RC")
+                 + ["READLINE > LINE.TXT"]
+                 + errorlevel_lines("PILEUP ? > STATUS.TXT", "STATUS.RC")
+                 + errorlevel_lines("MACPAD SOUT.MAC > SAVE.TXT", "SAVE.RC")
+                 + errorlevel_lines("MACPAD U > MU.TXT", "MU.RC")
+                 + errorlevel_lines("PILEUP U > PU.TXT", "PU.RC")
+                 + ["WHERE > GONE.TXT"]
+                 + errorlevel_lines("PILEUP C > PLOW.TXT", "PLOW.RC")
+                 + errorlevel_lines("MACPAD C > MLOW.TXT", "MLOW.RC")
+                 + ["WHERE > LOW.TXT"])
+        cls.files = run_batch(PROGRAMS, batch, TOOLS)
+        cls.off = run_batch(PROGRAMS, ["PILEUP RUN > NUL", "MACPAD RUN > NUL", "WHERE > OFF.TXT"], TOOLS,
+                            dos_settings=["umb=false"])
+
+    def test_the_copies_go_high_by_themselves_where_there_is_upper_memory(self):
+        for name, (segment, owner, block_name) in where(self.files, "HIGH.TXT").items():
+            with self.subTest(name):
+                if OFFERS_UPPER_MEMORY:
+                    self.assertGreater(segment, 0xA000)
+                    self.assertEqual(owner, segment, "the block is its own owner")
+                    self.assertEqual(block_name, name)
+                else:
+                    self.assertLess(segment, 0xA000)
+        self.assertIn(b"PILEUP\xcdis\xcdin\xcdmemory.", self.files["PRUN.TXT"])
+        self.assertTrue(self.files["MRUN.TXT"].startswith(b"The macros in file were load to memory.\r\n"))
+        self.assertEqual(exit_code(self.files, "PRUN.RC"), 0)
+        self.assertEqual(exit_code(self.files, "MRUN.RC"), 0)
+
+    def test_everything_works_from_there(self):
+        self.assertEqual(self.files["HAND.TXT"], b"Macro running.\r\n")
+        self.assertEqual(self.files["LINE.TXT"], MACRO[:-1].encode("ascii"), "a macro played through the ring")
+        self.assertEqual(self.files["STATUS.TXT"], b"This is IN memory.\r\nThis is active, 511 chrs but no beeping.\r\n")
+        self.assertEqual(self.files["SAVE.TXT"], b"The macros in memory resident MACPAD.EXE are saved.\r\n")
+        self.assertEqual(self.files["OUT.MAC"], macro_file(F5, MACRO))
+        for rc in ("HAND.RC", "STATUS.RC", "SAVE.RC", "MU.RC", "PU.RC"):
+            self.assertEqual(exit_code(self.files, rc), 0, rc)
+        self.assertTrue(self.files["MU.TXT"].startswith(b"MACPAD.EXE is removed from memory"))
+        self.assertTrue(self.files["PU.TXT"].startswith(b"PILEUP.EXE is removed from memory"))
+        self.assertEqual({name: found[0] for name, found in where(self.files, "GONE.TXT").items()},
+                         {"PILEUP": 0, "MACPAD": 0})
+
+    def test_c_keeps_them_low(self):
+        for name, (segment, _, _) in where(self.files, "LOW.TXT").items():
+            self.assertNotEqual(segment, 0, name)
+            self.assertLess(segment, 0xA000, name)
+        self.assertIn(b"PILEUP\xcdis\xcdin\xcdmemory.", self.files["PLOW.TXT"])
+        self.assertEqual(exit_code(self.files, "PLOW.RC"), 0)
+        self.assertEqual(exit_code(self.files, "MLOW.RC"), 0)
+
+    def test_without_upper_memory_they_stay_low(self):
+        for name, (segment, _, _) in where(self.off, "OFF.TXT").items():
+            self.assertNotEqual(segment, 0, name)
+            self.assertLess(segment, 0xA000, name)
+
+
+if __name__ == "__main__":
+    unittest.main()
