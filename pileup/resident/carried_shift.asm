@@ -12,8 +12,8 @@
 
 ; DX = the key word, BX = 0; gives BX = the shift-flags bits in the low
 ; byte, the Left Ctrl and Left Alt bits of function 12h in the high byte.
-; Called from the C++ routines with DS = ES = CS and DF = 0; changes AX, CX,
-; SI and DI.
+; Called from the keyboard service's shift-state path (hooks.asm) with
+; DS = ES = CS and DF = 0; changes AX, CX, SI and DI.
 carried_shift_of:
         mov ax, dx
         test al, al

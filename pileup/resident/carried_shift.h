@@ -1,7 +1,8 @@
 // The shift keys that a key word can only have been typed with: Alt-F is
 // 2100h only while Alt is down, Ctrl-A is a character 01h only with Ctrl.
-// A program that reads a scripted Alt-F and then asks the BIOS for the shift
-// state must find Alt held, or it takes the key for something else. The
+// A program that asks the BIOS for the shift state while a scripted Alt-F
+// waits to be read must find Alt held, or it takes the key for something
+// else. The
 // answer comes from the word alone. The tables are built here, at compile
 // time, and the resident copy keeps them; it walks them in a few
 // instructions of assembly (carried_shift.asm), the host tests with

@@ -20,18 +20,17 @@
 %include "nasm_constants.inc"
 %include "platform/saved_registers.inc"
 
-        extern key_script_name, capture_key, serve_keyboard, serve_control
+        extern key_script_name, key_ring, capture_key, serve_keyboard, serve_control, carried_shift_of
 
 STACK_TOP equ key_script_name + KEY_SCRIPT_NAME_BYTES ; the registers are saved right below
 caller_stack equ key_script_name    ; ESP, then SS, of the interrupted code
 routine equ key_script_name + 6     ; near address (dword, upper half 0) of the C++ routine
 
         section .resident.3 progbits alloc write
-        global previous_int9, previous_int11, previous_int16, scripted_shift
+        global previous_int9, previous_int11, previous_int16
 previous_int9:  dd 0            ; offset, segment: as in the vector table
 previous_int11: dd 0
 previous_int16: dd 0
-scripted_shift: dw 0            ; here, behind the vectors, it needs no padding
 
         section .resident.4 progbits alloc exec write
         global keystroke_capture, capture_switch
@@ -58,10 +57,11 @@ capture_switch:
 ; The enhanced read and peek (10h, 11h) are served from the ring like 00h and
 ; 01h: programs that use them (DOSBox's own shell on EGA and VGA machines)
 ; would otherwise never get a key. The shift flags (02h, with AH cleared)
-; and the extended shift flags (12h) are the BIOS's, with the shift keys of
-; a scripted key just read added: a program that reads a scripted Alt-F and
-; then asks whether Alt is down must find it down. Every other function
-; returns at once.
+; and the extended shift flags (12h) are the BIOS's, with the shift keys
+; added that the key waiting next in the ring comes with when a key script
+; or an append brought it: a program such as FreeDOS Edit asks whether Alt
+; is down before it reads a scripted Alt-F, and must find it down then.
+; Every other function returns at once.
         jmp far [cs:previous_int16]
 keyboard_service:
 service_switch:
@@ -96,7 +96,28 @@ service_switch:
 .shift_state:                           ; the caller's flags come back with the IRET
         pushf
         call far [cs:previous_int16]
-        or ax, [cs:scripted_shift]
+        cli                             ; head, tail and the slot belong together
+        push ds
+        push es
+        pushad
+        push cs
+        pop ds
+        push cs
+        pop es
+        cld
+        xor bx, bx                      ; nothing to add
+        mov si, [key_ring + RING_HEAD]
+        cmp si, [key_ring + RING_TAIL]
+        je .add                         ; no key waits
+        bt [key_ring + RING_TYPED], si
+        jc .add                         ; a typed key: its shift keys are the BIOS's
+        add si, si
+        mov dx, [key_ring + RING_SLOTS + si]
+        call dword carried_shift_of     ; BX = what the key comes with (it returns by O32 RET)
+.add:   or [esp + 28], bx               ; into the answer: the saved AX, which POPAD gives back
+        popad
+        pop es
+        pop ds
         iret
 
 ; INT 11h: presence answer and buffer control service. Preserves every

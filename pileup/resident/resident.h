@@ -15,11 +15,6 @@ extern "C" {
 extern char key_script_name[key_script_name_bytes];
 extern KeyRing key_ring;
 extern FarPtr previous_int9, previous_int11, previous_int16;
-// The shift keys that the key last read carries by its code, when a key
-// script or an append brought it: shift-flags bits in the low byte, the
-// Left Ctrl and Left Alt bits of INT 16h function 12h in the high byte.
-// Zero after a typed key, whose shift keys the BIOS reports itself.
-extern uint16_t scripted_shift;
 // The hooks' first code bytes; the entry points are their addresses.
 extern uint16_t capture_switch, service_switch;
 void keystroke_capture();

@@ -37,13 +37,10 @@ constexpr uint8_t flush_chord = shift_flag::ctrl | shift_flag::left_shift;
 constexpr uint16_t first_special_word = 0xF000;
 constexpr uint8_t off_special_scan = 0xFB;
 
-// Interrupts are off in every caller: both words change together. While
-// Off, programs read their keys from the BIOS, so a scripted key read
-// before no longer counts as the last one read.
+// Interrupts are off in every caller: both words change together.
 [[gnu::section(".resident.text")]] void switch_buffer(bool on) {
     capture_switch = on ? switch_word::capture_on : switch_word::off;
     service_switch = on ? switch_word::service_on : switch_word::off;
-    scripted_shift = 0;
 }
 
 // The caller's list of key words, at DS:SI.
@@ -53,15 +50,6 @@ struct CallerList {
     [[gnu::section(".resident.text")]] KeyCode word() const { return KeyCode(memory.word_at(at)); }
     [[gnu::section(".resident.text")]] void step() { at = static_cast<uint16_t>(at + 2); }
 };
-
-// The walk keeps the key word in DX, so the read needs no register of its
-// own to hold it across the call, and starts from BX = 0, which the read
-// mostly has at hand.
-[[gnu::section(".resident.text")]] uint16_t shift_carried_by(KeyCode key) {
-    uint16_t shown = 0;
-    asm("calll carried_shift_of" : "+b"(shown) : "d"(key.word) : "ax", "cx", "si", "di", "cc");
-    return shown;
-}
 
 // Whether the BIOS buffer from start to end (offsets in segment 0040h, end
 // past its last slot) holds head and tail, whole words from its start in a
@@ -132,14 +120,8 @@ extern "C" [[gnu::section(".resident.text")]] void serve_keyboard(SavedRegisters
         r.set_flags<cpu_flag::carry>();
         return;
     } else if (function == 0x00) {
-        bool typed = key_ring.typed_at_head();
         key_ring.take();
-        // A typed key's shift keys are the BIOS's to report; a scripted
-        // one's would be missing there.
-        if (key.scan() == off_special_scan)
-            switch_buffer(false);
-        else
-            scripted_shift = typed ? 0 : shift_carried_by(key);
+        if (key.scan() == off_special_scan) switch_buffer(false);
     }
     r.ax() = key.word;
 }

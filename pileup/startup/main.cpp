@@ -54,11 +54,9 @@ void load_script(const char* name) {
 void write_resident_word(uint16_t position, uint16_t value) { far_memory::write<uint16_t>(resident(), position, value); }
 
 // Both switch words, the capture's first; interrupts are off in the caller.
-// A scripted key read before the switch is no longer the last key read.
 void write_resident_switches(uint16_t capture, uint16_t service) {
     write_resident_word(dos::near_offset(&capture_switch), capture);
     write_resident_word(dos::near_offset(&service_switch), service);
-    write_resident_word(dos::near_offset(&scripted_shift), 0);
 }
 
 // ON and OFF reach these only with a copy resident. Off drops the keys

@@ -43,8 +43,8 @@ TEST_F(ResidentCopy, NeedsNothingOfTheStartUpPart) {
     EXPECT_EQ(p.append({0x1234, 0x2100}).dx(), 2);
     EXPECT_EQ(p.keyboard(0x00).ax(), 0x1234);
     p.pc.set_shift_flags(0);
-    EXPECT_EQ(p.keyboard(0x00).ax(), 0x2100);
     EXPECT_NE(p.keyboard(0x02).ax() & 0x08, 0) << "Alt shown for a scripted Alt-F";
+    EXPECT_EQ(p.keyboard(0x00).ax(), 0x2100);
     p.control(0, emu_test::marked_registers(), true);
     EXPECT_EQ(p.service_switch(), off) << "short form";
     p.control(2);

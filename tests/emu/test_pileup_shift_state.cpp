@@ -1,6 +1,8 @@
-// INT 16h functions 02h and 12h after a key read: a key from a key script or
-// an append shows the shift key it comes with as held, until the next read;
-// a typed key leaves the BIOS's own answer.
+// INT 16h functions 02h and 12h while a key waits to be read: a key from a
+// key script or an append, next in the ring, shows the shift key it comes
+// with as held, as programs such as FreeDOS Edit ask for the shift state
+// before they read the key; a typed key, or none, leaves the BIOS's own
+// answer.
 #include "pileup/resident/carried_shift.h"
 #include "tests/carried_shift_cases.h"
 #include "tests/emu/pileup_support.h"
@@ -52,19 +54,20 @@ TEST_F(ShiftState, TheBiosAnswersBeforeAnyKey) { expect_shown(Held::none, "insta
 
 // Every key of the table, through the append of the control service (as
 // MACPAD hands over a macro), then the same word typed on the keyboard.
-TEST_F(ShiftState, EveryScriptedKeyShowsItsShiftKeyUntilTheNextRead) {
+TEST_F(ShiftState, EveryScriptedKeyShowsItsShiftKeyWhileItWaits) {
     for (const auto& c : carried_shift_cases::all()) {
         if (c.word == 0 || c.word >= 0xF000) continue;  // the list's end, special words
         const std::string key = hex(c.word);
         p.append({c.word, 0x0061});
-        EXPECT_EQ(p.keyboard(0x00).ax(), c.word) << key;
         expect_shown(c.held, "scripted " + key);
         expect_shown(c.held, "scripted " + key + ", asked again");
-        EXPECT_EQ(p.keyboard(0x00).ax(), 0x0061);
+        EXPECT_EQ(p.keyboard(0x00).ax(), c.word) << key;
         expect_shown(Held::none, "the scripted key after " + key);
+        EXPECT_EQ(p.keyboard(0x00).ax(), 0x0061);
+        expect_shown(Held::none, "nothing waits after " + key);
         p.pc.press(c.word);
-        EXPECT_EQ(p.keyboard(0x10).ax(), c.word) << key;
         expect_shown(Held::none, "typed " + key);
+        EXPECT_EQ(p.keyboard(0x10).ax(), c.word) << key;
     }
 }
 
@@ -78,8 +81,8 @@ TEST_F(ShiftState, EveryScriptedWordShowsWhatTheTablesGive) {
         for (uint32_t word = first; word < first + 500 && word < 0xF000; ++word) words.push_back(uint16_t(word));
         ASSERT_FALSE(p.append(words).cf());
         for (uint16_t word : words) {
-            ASSERT_EQ(p.keyboard(0x00).ax(), word);
             ASSERT_EQ(p.keyboard(0x12).ax(), carried_shift::shown_of(KeyCode(word))) << hex(word);
+            ASSERT_EQ(p.keyboard(0x00).ax(), word);
         }
     }
 }
@@ -93,9 +96,10 @@ TEST_F(ShiftState, TypedAndScriptedKeysMixInAnyOrder) {
     p.pc.press(0x1E01, {emupc::Shift::ctrl});
     const Held order[] = {Held::alt, Held::none, Held::ctrl, Held::shift, Held::none};
     for (Held held : order) {
-        p.keyboard(0x00);
         expect_shown(held, "key " + std::to_string(int(held)));
+        p.keyboard(0x00);
     }
+    expect_shown(Held::none, "nothing waits");
 }
 
 // A script's keys are scripted wherever they land in the ring, also over
@@ -109,31 +113,32 @@ TEST_F(ShiftState, KeyScriptsAtInstallationAndHandedOverShowTheirShiftKeys) {
     q.install("FKEYS.TXT");
     q.pc.set_shift_flags(0);
     for (const auto& [word, held] : keys) {
-        EXPECT_EQ(q.keyboard(0x00).ax(), word);
         EXPECT_EQ(q.keyboard(0x02).ax(), carried_shift_cases::flags_of(held)) << hex(word);
+        EXPECT_EQ(q.keyboard(0x00).ax(), word);
     }
     p.pc.files().write("KEYS.TXT", script);
     p.pc.type("typed");
     EXPECT_EQ(p.run("FKEYS.TXT").stdout_text, handed_over);
     for (const auto& [word, held] : keys) {
-        EXPECT_EQ(p.keyboard(0x00).ax(), word);
         expect_shown(held, "handed over " + hex(word));
+        EXPECT_EQ(p.keyboard(0x00).ax(), word);
     }
 }
 
-// Off, both functions are the BIOS's alone; switching, by the control
-// service or the command line, forgets the scripted key read before.
+// Off, both functions are the BIOS's alone. The control service's Off
+// keeps the ring, so the key shows again when PILEUP is On; the command
+// line's OFF empties it.
 TEST_F(ShiftState, SwitchingLeavesTheShiftStateToTheBios) {
     for (int way = 0; way < 2; ++way) {
         SCOPED_TRACE(way == 0 ? "control service" : "command line");
         p.append({0x2100});
-        p.keyboard(0x00);
         expect_shown(Held::alt, "On");
         if (way == 0) p.control(1); else p.run("OFF");
         EXPECT_EQ(p.service_switch(), off);
         expect_shown(Held::none, "Off", false);
         if (way == 0) p.control(2); else p.run("ON");
-        expect_shown(Held::none, "On again");
+        expect_shown(way == 0 ? Held::alt : Held::none, "On again");
+        p.control(5);
     }
 }
 
@@ -141,7 +146,6 @@ TEST_F(ShiftState, SwitchingLeavesTheShiftStateToTheBios) {
 // register but AX, the flags as the caller had them included.
 TEST_F(ShiftState, TheAnswersKeepEveryOtherRegister) {
     p.append({0x2100});
-    p.keyboard(0x00);
     for (uint8_t function : {0x02, 0x12}) {
         SCOPED_TRACE(int(function));
         emupc::Regs in = emu_test::marked_registers(0x0603);  // IF, DF and CF set

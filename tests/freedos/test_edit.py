@@ -95,12 +95,10 @@ class EditSaves(unittest.TestCase):
         install = ["MACTEXT F1.TXT F1.MAC > NUL", "MACPAD LF1.MAC > NUL"]
         self.assert_holds(edit_session(install, keys, {"F1.TXT": MACROS}), PLAYED)
 
-    # Known fault: Edit (D-Flat) asks for the shift state before it reads a
-    # key and takes that state as the key's; PILEUP shows a scripted key's
-    # Alt only after the key has been read, so Alt-F comes without Alt (Edit
-    # drops it) and the key after it with Alt. The text arrives, Alt-F, S and
-    # Alt-X do nothing, and Edit keeps running.
-    @unittest.expectedFailure
+    # Edit (D-Flat) asks for the shift state before it reads a key and takes
+    # that state as the key's: PILEUP shows the Alt of the scripted Alt-F
+    # that waits next in its ring, so the File menu opens, S saves and Alt-X
+    # ends Edit.
     def test_a_key_script_types_saves_and_ends_edit(self):
         self.assert_holds(edit_session(["PILEUP FEDITSAVE.TXT > NUL"], lambda m: None), SCRIPTED)
 
