@@ -90,8 +90,9 @@ struct OptionActions {
 }
 
 // Both hooks put back what they replaced. PILEUP, installed before or after
-// MACPAD, lies below it on both of these vectors, so MACPAD can always go
-// first; only another program hooked above it stops it.
+// MACPAD, lies below it on both of these vectors, so MACPAD can go first,
+// unless a third program hooked INT 16h between them when PILEUP came; any
+// program hooked above MACPAD stops it.
 [[noreturn]] void remove_resident(Segment resident) {
     const removal::Hook hooks[] = {
         {0x16, dos::near_offset(macpad_int16_entry), dos::near_offset(&previous_int16)},
