@@ -106,6 +106,29 @@ TEST(MacpadCommandLine, FailuresLeaveTheResidentCopyAsItWas) {
     }
 }
 
+// A resident copy whose version word is not 0 is never touched: removal,
+// deletion, saving and settings are all refused, with PILEUP's wording.
+TEST(MacpadCommandLine, AnotherVersionInMemoryIsRefused) {
+    const std::string other_version = "The MACPAD.EXE in memory is not the same version as this.\r\n";
+    Macpad m;
+    m.install("-7 KC M49000");
+    m.add_macro(0x3B00, {0x1E61, 0x3062});
+    const uint16_t copy = m.segment();
+    m.pc.poke16(copy, 4, 1);
+    const Resident before = m.resident();
+    const std::string vectors = m.pc.peek(0, 0, 0x400);
+    for (const char* tail : {"U", "DEL", "SA.MAC", "LA.MAC", "KS", "-3", "M50", "RUN", "X"}) {
+        SCOPED_TRACE(tail);
+        auto r = m.run(tail);
+        EXPECT_EQ(r.ending, Ending::exited);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.stdout_text, other_version);
+        EXPECT_EQ(m.segment(), copy);
+        EXPECT_EQ(m.resident(), before);
+        EXPECT_EQ(m.pc.peek(0, 0, 0x400), vectors);
+    }
+}
+
 TEST(MacpadCommandLine, DosOneIsRefusedWithoutAnExitCode) {
     emupc::Config config;
     config.dos_major = 1;
