@@ -2,6 +2,7 @@
 // resident copy, the settings a first run installs with, and the order in
 // which a later run's changes reach the resident copy.
 #include "tests/emu/macpad_cmdline_support.h"
+#include "tests/emu/pileup_support.h"
 
 using namespace macpad_test;
 using emupc::Ending;
@@ -136,6 +137,35 @@ TEST(MacpadCommandLine, DosOneIsRefusedWithoutAnExitCode) {
     auto r = m.run("RUN");
     EXPECT_EQ(r.ending, Ending::terminated);
     EXPECT_EQ(r.stdout_text, "DOS 2 or above needed.\r\n");
+}
+
+// On an 8086 the processor test refuses the program with exit code 1;
+// under DOS 1, which comes back from that exit, it still ends, by the INT
+// 20h at the start of its PSP, before any instruction of an 80386.
+TEST(MacpadCommandLine, AnOldProcessorIsRefusedUnderEveryDos) {
+    const struct {
+        const std::filesystem::path& program;
+        const char* message;
+    } programs[] = {{macpad, "MACPAD.EXE needs an 80386 or later.\r\n"},
+                    {pileup_test::pileup, "PILEUP.EXE needs an 80386 or later.\r\n"}};
+    for (const auto& p : programs) {
+        for (uint8_t dos_major : {1, 6}) {
+            SCOPED_TRACE(p.program.filename().string() + " under DOS " + std::to_string(dos_major));
+            emupc::Config config;
+            config.flags_of_8086 = true;
+            config.dos_major = dos_major;
+            emupc::Pc pc(config);
+            auto r = pc.run(p.program, "RUN");
+            EXPECT_EQ(r.stdout_text, p.message);
+            if (dos_major == 1) {
+                EXPECT_EQ(r.ending, Ending::terminated) << r.fault;
+                EXPECT_EQ(r.end_cs, r.psp);
+            } else {
+                EXPECT_EQ(r.ending, Ending::exited) << r.fault;
+                EXPECT_EQ(r.exit_code, 1);
+            }
+        }
+    }
 }
 
 TEST(MacpadCommandLine, FirstRunInstallsWithTheSettingsOfTheLine) {
