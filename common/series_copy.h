@@ -20,3 +20,9 @@ struct SeriesCopy {
 
 // Only MACPAD names cells, and only a copy of this version is trusted to.
 SeriesCopy find_series_copy(uint16_t signature);
+
+// A run never touches a resident copy of another version of itself: it
+// says so, naming the program ("$"-ended), and ends with code 1. The check
+// passes with no copy resident.
+[[noreturn]] void exit_other_version(const char* name);
+void refuse_other_version(Segment resident, const char* name);

@@ -153,6 +153,10 @@ void Machine::recompute_next_check() {
 // compare except when something is due.
 void Machine::on_code(uint64_t addr) {
     if (stop_reason != Stop::none) return;
+    if (pushed_flags_at) {
+        wr16(pushed_flags_at, uint16_t(rd16(pushed_flags_at) | 0xF000));
+        pushed_flags_at = 0;
+    }
     if (if_known_dirty) {
         if_on = reg32(UC_X86_REG_EFLAGS) & flag_if;
         if_known_dirty = false;
@@ -204,6 +208,9 @@ void Machine::on_code(uint64_t addr) {
         if (next == 0x9D || next == 0xCF) if_known_dirty = true;
         break;
     }
+    case 0x9C:                                                                 // PUSHF
+        if (cfg.flags_of_8086) pushed_flags_at = lin(reg16(UC_X86_REG_SS), uint16_t(reg16(UC_X86_REG_SP) - 2));
+        break;
     case 0x17: shadow_next = true; break;                                      // POP SS
     case 0x8E: shadow_next = (rd8(uint32_t(addr) + 1) & 0x38) == 0x10; break;  // MOV SS
     default: break;

@@ -93,6 +93,7 @@ public:
     uint64_t next_check = 0;      // earliest icount at which on_code must look around
     uint64_t next_tick = 0;
     bool if_known_dirty = true, if_on = false, shadow_next = false;
+    uint32_t pushed_flags_at = 0;  // flags_of_8086: the word the last PUSHF stored, 0 for none
     uint64_t cli_run = 0;
     uint64_t cli_own_run = 0;     // own instructions in the current run with IF = 0
     uint32_t own_first = 0, own_end = 0;  // linear range of own code

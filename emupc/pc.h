@@ -251,6 +251,9 @@ struct Config {
     // chain and 48h allocates from with strategy 40h or 80h. 0: none, and
     // 5803h fails as it does without a memory manager.
     uint16_t upper_memory_paragraphs = 0;
+    // The flags as an 8086 or 8088 stores them: PUSHF writes bits 12 to 15
+    // set, whatever was popped, so that a processor test takes it for one.
+    bool flags_of_8086 = false;
 };
 
 class Machine;

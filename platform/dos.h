@@ -34,7 +34,7 @@ inline Version version() {
 }
 
 // Function 4Ch: ends the program with an exit code.
-[[noreturn]] inline void exit(uint8_t code) {
+[[noreturn, gnu::always_inline]] inline void exit(uint8_t code) {
     asm volatile("int $0x21" : : "a"(uint16_t(0x4C00 | code)));
     __builtin_unreachable();
 }
@@ -98,7 +98,10 @@ inline Segment first_memory_block() {
 void free_blocks_of(Segment owner);
 
 namespace detail {
-inline DosResult call(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+// Always inlined, as are the calls built on it that dos::stay_resident
+// makes: that code runs from behind a table copied over the start-up code,
+// where an out-of-line copy may no longer be.
+[[gnu::always_inline]] inline DosResult call(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
     bool failed;
     asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed), "+b"(bx), "+c"(cx), "+d"(dx) : : "memory");
     return {ax, !failed};
@@ -135,7 +138,7 @@ inline DosResult create(const char* name) { return detail::call(0x3C00, 0, 0, ne
 inline DosResult open(const char* name, OpenMode mode) {
     return detail::call(uint16_t(0x3D00 | uint8_t(mode)), 0, 0, near_offset(name));
 }
-inline DosResult close(uint16_t handle) { return detail::call(0x3E00, handle, 0, 0); }
+[[gnu::always_inline]] inline DosResult close(uint16_t handle) { return detail::call(0x3E00, handle, 0, 0); }
 inline DosResult read(uint16_t handle, void* buffer, uint16_t bytes) {
     return detail::call(0x3F00, handle, bytes, near_offset(buffer));
 }

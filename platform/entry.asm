@@ -53,3 +53,10 @@ startup_entry:
         int 0x21
         mov ax, 0x4C01
         int 0x21
+        ; DOS 1 has no function 4Ch and comes back: there a program ends
+        ; only by INT 20h with CS = its PSP, which ES still holds, through
+        ; the INT 20h that DOS put at offset 0 of the PSP.
+        push es
+        xor ax, ax
+        push ax
+        retf

@@ -23,10 +23,12 @@ static_assert(sizeof(FarPtr) == 4, "laid out as a vector in the interrupt table"
 
 namespace far_memory {
 
-inline void load_fs(Segment s) { asm volatile("movw %0, %%fs" : : "rm"(s.value) : "memory"); }
+[[gnu::always_inline]] inline void load_fs(Segment s) { asm volatile("movw %0, %%fs" : : "rm"(s.value) : "memory"); }
 
+// Always inlined: dos::stay_resident reads the PSP with it from behind a
+// table copied over the start-up code.
 template <class T>
-inline T read(Segment s, uint16_t offset) {
+[[gnu::always_inline]] inline T read(Segment s, uint16_t offset) {
     static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4);
     load_fs(s);
     uint32_t at = offset;

@@ -5,6 +5,6 @@
 #include <stdint.h>
 
 namespace interrupts {
-inline void disable() { asm volatile("cli" : : : "memory"); }
-inline void enable() { asm volatile("sti" : : : "memory"); }
+[[gnu::always_inline]] inline void disable() { asm volatile("cli" : : : "memory"); }
+[[gnu::always_inline]] inline void enable() { asm volatile("sti" : : : "memory"); }
 }  // namespace interrupts

@@ -4,13 +4,13 @@
 #include "platform/far.h"
 #include "platform/psp.h"
 
-inline Segment own_segment() {
+[[gnu::always_inline]] inline Segment own_segment() {
     uint16_t cs;
     asm("mov %%cs, %0" : "=r"(cs));
     return Segment(cs);
 }
 
-inline Segment psp_segment() { return Segment(uint16_t(own_segment().value - psp_paragraphs)); }
+[[gnu::always_inline]] inline Segment psp_segment() { return Segment(uint16_t(own_segment().value - psp_paragraphs)); }
 
 // The command tail, copied into our own segment so that it can be read
 // through near pointers. The carriage return that ends it is always there:

@@ -8,7 +8,7 @@
         section .resident.text progbits alloc exec
         global macpad_int11_entry, macpad_int16_entry
         global previous_int11, previous_int16, read_previous
-        extern serve_key_read, resident_stack_top
+        extern serve_key_read, resident_stack_top, resident_header
 
 ; INT 11h: answers MACPAD's presence call (CX:BX = our version word; every
 ; other register and the flags as the caller had them), passes every other
@@ -36,16 +36,18 @@ macpad_int11_entry:
 ; flags. Every other function is passed on with interrupts off, as the INT
 ; left it.
 ;
-; Reads nest: the menu's own reads come from the resident stack and are
-; served in place; a read from inside an interrupt comes on another stack.
-; Every read waits for its key on the stack of the innermost read that came
-; from another stack (read_previous), where the previous handler and the
-; interrupts of the wait would be without MACPAD. So while the reads in
-; progress wait, the resident stack below them is free (free_top), and a
-; read from inside an interrupt is served there like any other. Between the
-; waits the interception runs with interrupts off; where it turns them on
-; (the menu's screen work, a beep, the service calls to PILEUP) free_top is
-; 0, and such a read goes on to the previous handler unserved.
+; Reads nest: the menu's own reads, marked in the state byte, are served in
+; place on the resident stack; every other read is a program's or comes
+; from inside an interrupt. Every read waits for its key on the stack of
+; the innermost read that came from outside (read_previous), where the
+; previous handler and the interrupts of the wait would be without MACPAD.
+; So while the reads in progress wait, the resident stack below them is
+; free (free_top), and a read from inside an interrupt is served there like
+; any other. Between the waits the interception runs with interrupts off;
+; where it turns them on (the menu's screen work, a beep, the service calls
+; to PILEUP) free_top is 0, and such a read goes on to the previous handler
+; unserved, whichever stack it came on: an interrupt that does not switch
+; stacks brings it on the resident stack itself.
 macpad_int16_entry:
         pushf
         test ah, 0xEF           ; zero for 00h and 10h only
@@ -54,14 +56,11 @@ macpad_int16_entry:
 .pass:  jmp far [cs:previous_int16]
 .read:
         popf                    ; still with interrupts off
-        mov [cs:entry_ss], ss
-        push ax                 ; where the flags just were
-        mov ax, cs
-        cmp ax, [cs:entry_ss]
-        pop ax
-        je .in_place
+        test byte [cs:resident_header + STATE_BYTE], MENU_READING
+        jnz .in_place
         cmp word [cs:free_top], 0
         je .pass
+        mov [cs:entry_ss], ss
         push cs
         pop ss
         xchg esp, [cs:free_top] ; free_top: the caller's ESP for a moment
@@ -76,6 +75,7 @@ macpad_int16_entry:
         lss esp, [esp]
         iret
 .in_place:
+        and byte [cs:resident_header + STATE_BYTE], ~MENU_READING & 0xFF
         call serve
         iret
 

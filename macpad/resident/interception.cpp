@@ -2,8 +2,8 @@
 // handlers.asm on the resident stack. It runs with interrupts off except
 // while it waits for a key and inside the BIOS and PILEUP calls it makes; a
 // read from inside an interrupt is served only while every read in progress
-// waits (handlers.asm), so it never splits a test from the update of the
-// state it tested.
+// waits (handlers.asm), on whichever stack it comes, so it never splits a
+// test from the update of the state it tested.
 #include "common/series_service.h"
 #include "macpad/resident/handlers.h"
 #include "macpad/resident/screen.h"

@@ -6,6 +6,7 @@
 
 #include "macpad/resident/working_state.h"
 #include "platform/bios.h"
+#include "platform/interrupts.h"
 #include "platform/key_code.h"
 
 extern uint8_t menu_row;    // screen row of the menu, 0-49
@@ -21,8 +22,17 @@ void place_cursor_in_menu(uint8_t row, uint8_t column);
 void write_text(const char* text, uint8_t row, uint8_t column);
 
 // A key read through the whole INT 16h chain (MACPAD's own interception
-// included) with the function of the call being served.
-inline KeyCode read_key() { return keyboard::read(served_function); }
+// included) with the function of the call being served. The menu calls it
+// with interrupts on; the mark and the INT go with them off, so that no
+// read from inside an interrupt can come in between and be taken for the
+// menu's own.
+inline KeyCode read_key() {
+    interrupts::disable();
+    resident_state() |= state_bit::menu_reading;
+    const KeyCode key = keyboard::read(served_function);
+    interrupts::enable();
+    return key;
+}
 // The next key that has a character, a to z made upper case.
 uint8_t read_character();
 // A tone until the next timer tick.

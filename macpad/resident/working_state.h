@@ -12,6 +12,9 @@ inline constexpr KeyCode key_abort{0x0300};
 namespace state_bit {
 inline constexpr uint8_t menu_open = 0x01;
 inline constexpr uint8_t learning = 0x02;
+// Set by the menu just before its own INT 16h read, with interrupts off;
+// the entry takes it back as it serves that read in place.
+inline constexpr uint8_t menu_reading = 0x04;
 }  // namespace state_bit
 
 inline uint8_t& resident_state() { return resident_header.state_byte; }

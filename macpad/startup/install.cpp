@@ -8,6 +8,7 @@
 #include "macpad/resident/resident_stack.h"
 #include "macpad/resident/settings.h"
 #include "platform/dos.h"
+#include "platform/interrupts.h"
 
 uint8_t load_area[load_area_size];
 
@@ -18,11 +19,17 @@ namespace {
 
 // The last steps run from behind the table, since the copy overwrites the
 // start-up code in the bodies' area; dos::stay_resident is in the
-// same section. A copy in upper memory got its table straight from the load
-// area, and the image stays as it is.
+// same section, and what both call is inlined. The vectors already lead to
+// the interception, so no interrupt's key read may find the table half
+// copied. A copy in upper memory got its table straight from the load
+// area before its vectors were set, and the image stays as it is.
 [[gnu::section(".startup.behind_table"), gnu::noinline, noreturn]] void place_table_and_stay_resident(
     bool load_area_filled, const ResidentHome& home) {
-    if (load_area_filled && !home.upper) __builtin_memcpy(&macro_table, load_area, sizeof macro_table);
+    if (load_area_filled && !home.upper) {
+        interrupts::disable();
+        __builtin_memcpy(&macro_table, load_area, sizeof macro_table);
+        interrupts::enable();
+    }
     // The saved row is not in use before the menu first opens.
     going_resident::stay(home, going_resident::low_bytes(resident_end), saved_row.cells);
 }

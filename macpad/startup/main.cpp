@@ -6,6 +6,7 @@
 #include "common/console.h"
 #include "common/removal.h"
 #include "common/resident_header.h"
+#include "common/series_copy.h"
 #include "common/series_service.h"
 #include "macpad/resident/handlers.h"
 #include "macpad/resident/identity.h"
@@ -28,6 +29,8 @@ const Program this_program = Program::macpad;
 extern "C" const char cpu_too_old_message[] = "MACPAD.EXE needs an 80386 or later.\r\n$";
 
 namespace {
+
+constexpr char program_name[] = "MACPAD.EXE$";
 
 constexpr char removed[] =
     "MACPAD.EXE is removed from memory, and its macros with it.\r\n"
@@ -98,7 +101,7 @@ struct OptionActions {
         {0x16, dos::near_offset(macpad_int16_entry), dos::near_offset(&previous_int16)},
         {0x11, dos::near_offset(macpad_int11_entry), dos::near_offset(&previous_int11)},
     };
-    removal::remove({resident, "MACPAD.EXE$", find_series_copy(series_signature::pileup), "PILEUP.EXE$"}, hooks,
+    removal::remove({resident, program_name, find_series_copy(series_signature::pileup), "PILEUP.EXE$"}, hooks,
                     removed);
 }
 
@@ -114,6 +117,7 @@ extern "C" [[noreturn]] void startup_main() {
     if (!options) show_help();
 
     const Segment resident(resident_service::presence(series_signature::macpad, resident_service::function::presence));
+    refuse_other_version(resident, program_name);
     resident_header.resident_segment = resident.value;
     const bool is_resident = resident.value != 0;
     OptionActions actions{resident};

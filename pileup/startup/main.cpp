@@ -5,6 +5,7 @@
 #include "common/console.h"
 #include "common/removal.h"
 #include "common/resident_header.h"
+#include "common/series_copy.h"
 #include "common/series_service.h"
 #include "pileup/resident/resident.h"
 #include "pileup/startup/help.h"
@@ -22,7 +23,7 @@ extern "C" const char cpu_too_old_message[] = "PILEUP.EXE needs an 80386 or late
 
 namespace {
 
-constexpr char other_version[] = "The PILEUP.EXE in memory is not the same version as this.\r\n$";
+constexpr char program_name[] = "PILEUP.EXE$";
 constexpr char turned_off[] = "PILEUP.EXE is now turned OFF\r\n$";
 constexpr char turned_on[] = "PILEUP.EXE is now turned ON.  Working.\r\n$";
 constexpr char status_inactive[] = "This is IN memory.\r\nThis is NOT active.\r\n$";
@@ -93,13 +94,13 @@ void write_resident_switches(uint16_t capture, uint16_t service) {
 // with a copy resident.
 [[noreturn]] void remove_resident() {
     // A copy from before U existed kept no INT 9 vector: it cannot go.
-    if (far_memory::read_far_ptr(resident(), pileup_int9_found_offset) == FarPtr{}) exit_with_error(other_version);
+    if (far_memory::read_far_ptr(resident(), pileup_int9_found_offset) == FarPtr{}) exit_other_version(program_name);
     const removal::Hook hooks[] = {
         {0x09, dos::near_offset(keystroke_capture), pileup_int9_found_offset},
         {0x16, dos::near_offset(keyboard_service), dos::near_offset(&previous_int16)},
         {0x11, dos::near_offset(control_entry), dos::near_offset(&previous_int11)},
     };
-    removal::remove({resident(), "PILEUP.EXE$", find_series_copy(series_signature::macpad), "MACPAD.EXE$"}, hooks,
+    removal::remove({resident(), program_name, find_series_copy(series_signature::macpad), "MACPAD.EXE$"}, hooks,
                     removed);
 }
 
@@ -131,8 +132,7 @@ extern "C" [[noreturn]] void startup_main() {
     refuse_dos_1();
     resident_header.option_byte = 0;
     resident_header.resident_segment = resident_service::presence(series_signature::pileup, resident_service::function::presence);
-    if (resident().value != 0 && far_memory::read<uint16_t>(resident(), presence_answer_position) != 0)
-        exit_with_error(other_version);
+    refuse_other_version(resident(), program_name);
 
     CommandTail tail;
     read_command_tail(tail);

@@ -7,7 +7,9 @@
 ; let by without a read (a press is two interrupts, make and break). Every read goes in with a mark in every
 ; register and flags 0A83h (CF, SF, IF, OF); the key code that comes back is
 ; noted in `keys`, and `changed` counts the reads that gave back any other
-; register, segment register or flag altered.
+; register, segment register or flag altered. With `in_place` set it reads
+; on the stack the interrupt came on, as a pop-up that never switches
+; stacks does, and notes that stack's segment in `read_ss`.
         org 100h
 start:  jmp near install
 
@@ -16,10 +18,11 @@ armed:    db 0            ; 103h
 function: db 0            ; 104h
 inside:   db 0            ; 105h
 skip:     db 0            ; 106h: keyboard interrupts to let by first
-          db 0
+in_place: db 0            ; 107h: read on the interrupted stack
 count:    dw 0            ; 108h: keys noted
 changed:  dw 0            ; 10Ah
 keys:     times 16 dw 0   ; 10Ch
+read_ss:  dw 0            ; 12Ch: the stack's segment at the last read
 
 old9:     dd 0
 saved_sp: dw 0
@@ -43,9 +46,13 @@ int9:
         dec byte [cs:armed]
         mov [cs:saved_ss], ss
         mov [cs:saved_sp], sp
+        cmp byte [cs:in_place], 0
+        jne .stack_chosen
         push cs
         pop ss
         mov sp, stack_top
+.stack_chosen:
+        mov [cs:read_ss], ss
         pushad
         push ds
         push es

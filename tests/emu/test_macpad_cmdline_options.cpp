@@ -2,6 +2,7 @@
 // resident copy, the settings a first run installs with, and the order in
 // which a later run's changes reach the resident copy.
 #include "tests/emu/macpad_cmdline_support.h"
+#include "tests/emu/pileup_support.h"
 
 using namespace macpad_test;
 using emupc::Ending;
@@ -106,6 +107,29 @@ TEST(MacpadCommandLine, FailuresLeaveTheResidentCopyAsItWas) {
     }
 }
 
+// A resident copy whose version word is not 0 is never touched: removal,
+// deletion, saving and settings are all refused, with PILEUP's wording.
+TEST(MacpadCommandLine, AnotherVersionInMemoryIsRefused) {
+    const std::string other_version = "The MACPAD.EXE in memory is not the same version as this.\r\n";
+    Macpad m;
+    m.install("-7 KC M49000");
+    m.add_macro(0x3B00, {0x1E61, 0x3062});
+    const uint16_t copy = m.segment();
+    m.pc.poke16(copy, 4, 1);
+    const Resident before = m.resident();
+    const std::string vectors = m.pc.peek(0, 0, 0x400);
+    for (const char* tail : {"U", "DEL", "SA.MAC", "LA.MAC", "KS", "-3", "M50", "RUN", "X"}) {
+        SCOPED_TRACE(tail);
+        auto r = m.run(tail);
+        EXPECT_EQ(r.ending, Ending::exited);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.stdout_text, other_version);
+        EXPECT_EQ(m.segment(), copy);
+        EXPECT_EQ(m.resident(), before);
+        EXPECT_EQ(m.pc.peek(0, 0, 0x400), vectors);
+    }
+}
+
 TEST(MacpadCommandLine, DosOneIsRefusedWithoutAnExitCode) {
     emupc::Config config;
     config.dos_major = 1;
@@ -113,6 +137,35 @@ TEST(MacpadCommandLine, DosOneIsRefusedWithoutAnExitCode) {
     auto r = m.run("RUN");
     EXPECT_EQ(r.ending, Ending::terminated);
     EXPECT_EQ(r.stdout_text, "DOS 2 or above needed.\r\n");
+}
+
+// On an 8086 the processor test refuses the program with exit code 1;
+// under DOS 1, which comes back from that exit, it still ends, by the INT
+// 20h at the start of its PSP, before any instruction of an 80386.
+TEST(MacpadCommandLine, AnOldProcessorIsRefusedUnderEveryDos) {
+    const struct {
+        const std::filesystem::path& program;
+        const char* message;
+    } programs[] = {{macpad, "MACPAD.EXE needs an 80386 or later.\r\n"},
+                    {pileup_test::pileup, "PILEUP.EXE needs an 80386 or later.\r\n"}};
+    for (const auto& p : programs) {
+        for (uint8_t dos_major : {1, 6}) {
+            SCOPED_TRACE(p.program.filename().string() + " under DOS " + std::to_string(dos_major));
+            emupc::Config config;
+            config.flags_of_8086 = true;
+            config.dos_major = dos_major;
+            emupc::Pc pc(config);
+            auto r = pc.run(p.program, "RUN");
+            EXPECT_EQ(r.stdout_text, p.message);
+            if (dos_major == 1) {
+                EXPECT_EQ(r.ending, Ending::terminated) << r.fault;
+                EXPECT_EQ(r.end_cs, r.psp);
+            } else {
+                EXPECT_EQ(r.ending, Ending::exited) << r.fault;
+                EXPECT_EQ(r.exit_code, 1);
+            }
+        }
+    }
 }
 
 TEST(MacpadCommandLine, FirstRunInstallsWithTheSettingsOfTheLine) {

@@ -1,9 +1,10 @@
 // Key reads from inside an interrupt: a pop-up program (popup.asm) reads a
-// key from its keyboard interrupt, on its own stack, while a program waits
-// in MACPAD's key read. Such a read is served like any other: macros, the
-// hot key and the lock apply to it, and both callers get every register
-// back. While MACPAD is at work with interrupts on (the menu's screen work,
-// a beep, a hand-off to PILEUP) the read is passed on unserved.
+// key from its keyboard interrupt, on its own stack or on the one it
+// interrupted, while a program waits in MACPAD's key read. Such a read is
+// served like any other: macros, the hot key and the lock apply to it, and
+// both callers get every register back. While MACPAD is at work with
+// interrupts on (the menu's screen work, a beep, a hand-off to PILEUP) the
+// read is passed on unserved, even when it comes on MACPAD's own stack.
 #include "tests/emu/macpad_resident_support.h"
 
 #include <memory>
@@ -18,7 +19,8 @@ const std::filesystem::path popup_com = std::filesystem::path(DOS_TOOLS_DIR) / "
 
 // The pop-up's fixed places (popup.asm).
 namespace at {
-constexpr uint16_t armed = 0x103, function = 0x104, skip = 0x106, count = 0x108, changed = 0x10A, keys = 0x10C;
+constexpr uint16_t armed = 0x103, function = 0x104, skip = 0x106, in_place = 0x107, count = 0x108, changed = 0x10A,
+                   keys = 0x10C, read_ss = 0x12C;
 }
 
 struct WithPopup : Resident {
@@ -39,6 +41,9 @@ struct WithPopup : Resident {
         pc.poke8(popup, at::skip, skip);
         pc.poke8(popup, at::function, function);
     }
+    // The pop-up reads on whatever stack its interrupt came on.
+    void read_in_place() { pc.poke8(popup, at::in_place, 1); }
+    uint16_t popup_read_ss() { return pc.peek16(popup, at::read_ss); }
     std::vector<uint16_t> popup_keys() {
         std::vector<uint16_t> got;
         for (uint16_t i = 0; i < pc.peek16(popup, at::count); ++i) {
@@ -237,6 +242,55 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfARead) {
     }
     EXPECT_EQ(met.size(), 2u) << "the pop-up came both during the beep and outside it";
     std::printf("[ measure  ] pop-up at instructions 0 to %llu of a read\n", (unsigned long long)(length + 20));
+}
+
+// A pop-up that reads on the stack its interrupt came on, at every
+// instruction boundary of a program's read that plays a macro: a read that
+// comes on MACPAD's resident stack (MACPAD works with interrupts on while
+// it asks for PILEUP's ring) gets the key as the BIOS has it, and the
+// macro still goes whole to the program; elsewhere every key reaches
+// exactly one of the two. Served there, the pop-up's trigger would play its
+// own macro in the middle of the program's.
+TEST(MacpadNestedRead, AReadOnTheResidentStackIsPassedOn) {
+    constexpr uint64_t start = 1000;
+    auto fresh = [] {
+        auto m = std::make_unique<WithPopup>();
+        m->lock(Lock::num);
+        m->arm(1, 2);  // past the make and break of the program's trigger
+        m->read_in_place();
+        m->pc.queue_press(key::F5, start);
+        return m;
+    };
+    uint64_t length;
+    {
+        auto m = fresh();
+        ASSERT_EQ(m->program_read(), k('a'));
+        length = m->pc.last_measure().instructions;
+    }
+    std::set<std::string> met;
+    for (uint64_t at = start; at <= length + 20; ++at) {
+        auto m = fresh();
+        m->pc.queue_press(key::F5, at);
+        std::vector<uint16_t> program;
+        while (auto key = m->program_read()) program.push_back(*key);
+        const std::vector<uint16_t> popup = m->popup_keys();
+        ASSERT_EQ(popup.size(), 1u) << at;
+        if (m->popup_read_ss() == m->segment()) {
+            EXPECT_EQ(popup, std::vector<uint16_t>{key::F5}) << "read on the resident stack at instruction " << at;
+            EXPECT_EQ(program, (std::vector<uint16_t>{k('a'), k('b')})) << at;
+            met.insert("resident stack");
+        } else {
+            std::multiset<uint16_t> got(program.begin(), program.end());
+            got.insert(popup.begin(), popup.end());
+            const std::multiset<uint16_t> played_once = {key::F5, k('a'), k('b')};
+            const std::multiset<uint16_t> played_twice = {k('a'), k('b'), k('a'), k('b')};
+            EXPECT_TRUE(got == played_once || got == played_twice) << "the pop-up came at instruction " << at;
+            met.insert("another stack");
+        }
+        EXPECT_EQ(m->popup_registers_changed(), 0) << at;
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(met.size(), 2u) << "the pop-up read both on the resident stack and on another";
 }
 
 }  // namespace
