@@ -20,7 +20,7 @@
 %include "nasm_constants.inc"
 %include "platform/saved_registers.inc"
 
-        extern key_script_name, capture_key, serve_keyboard, serve_control
+        extern key_script_name, key_ring, serve_keyboard, serve_control
 
 STACK_TOP equ key_script_name + KEY_SCRIPT_NAME_BYTES ; the registers are saved right below
 caller_stack equ key_script_name    ; ESP, then SS, of the interrupted code
@@ -32,14 +32,23 @@ previous_int9:  dd 0            ; offset, segment: as in the vector table
 previous_int11: dd 0
 previous_int16: dd 0
 scripted_shift: dw 0            ; here, behind the vectors, it needs no padding
+bios_data:      dw BIOS_DATA_SEGMENT
 
         section .resident.4 progbits alloc exec write
-        global keystroke_capture, capture_switch
+        global keystroke_capture, capture_switch, capture_restore, capture_rare, capture_end
         global keyboard_service, service_switch
         global control_entry
 
-; Keystroke capture (INT 9). Preserves every register and the flags;
-; interrupts are off from the switch word to the IRET.
+; Keystroke capture (INT 9), after the previous keyboard handler: moves
+; every key of the BIOS buffer into the ring, oldest first, or empties the
+; ring while the flush chord is held. Besides the key the BIOS just stored
+; there may be keys that other software put there, and none of them may be
+; lost while the ring has room; those beyond its room go with the emptied
+; BIOS buffer. Preserves every register and the flags; interrupts are off
+; from the switch word to the IRET. It runs on the caller's stack, which
+; it needs for the registers alone, and in assembly: a keystroke is the
+; hottest path, and the common case, the AT's buffer where the BIOS data
+; area names it, takes a couple of instructions to check.
         jmp far [cs:previous_int9]      ; where the Off switch word lands
 keystroke_capture:
 capture_switch:
@@ -47,9 +56,99 @@ capture_switch:
         nop
         pushf                           ; the previous handler returns with IF = 0
         call far [cs:previous_int9]
-        mov word [cs:routine], capture_key
-        call run_resident
+        push ds
+        pushad
+        mov ds, [cs:bios_data]
+        mov al, [BIOS_SHIFT_FLAGS]
+        and al, FLUSH_CHORD_MASK
+        cmp al, FLUSH_CHORD
+        je capture_flush
+        mov si, [BIOS_BUFFER_HEAD]
+        cmp dword [BIOS_BUFFER_START], STANDARD_BUFFER_END << 16 | STANDARD_BUFFER_START
+        jne capture_other_ends
+        ; Head and tail both whole words of the standard buffer: its size
+        ; is a power of two, so each lies in it when its distance from the
+        ; start has no bit outside the size's word bits.
+%if (STANDARD_BUFFER_END - STANDARD_BUFFER_START) & (STANDARD_BUFFER_END - STANDARD_BUFFER_START - 1)
+%error "the standard buffer's check needs a power-of-two size"
+%endif
+%if BIOS_BUFFER_TAIL != BIOS_BUFFER_HEAD + 2
+%error "head and tail are checked as one dword"
+%endif
+        mov eax, [BIOS_BUFFER_HEAD]
+        sub eax, STANDARD_BUFFER_START << 16 | STANDARD_BUFFER_START
+        test eax, ~((STANDARD_BUFFER_END - STANDARD_BUFFER_START - 2) * 0x10001) & 0xFFFFFFFF
+        jnz capture_restore             ; the standard ends then fail as well
+        mov bx, STANDARD_BUFFER_START
+        mov cx, STANDARD_BUFFER_END
+        jmp capture_more
+capture_next:                           ; SI = head, BX to CX the buffer
+        lodsw
+        cmp si, cx
+        jne capture_put
+        mov si, bx
+capture_put:
+        movzx ebp, word [cs:key_ring + RING_TAIL]
+        lea dx, [bp + 1]
+        and dx, RING_SLOT_COUNT - 1
+        cmp dx, [cs:key_ring + RING_HEAD]
+        je capture_more                 ; the ring is full: the key goes
+        bts [cs:key_ring + RING_TYPED], bp
+        mov [cs:key_ring + RING_SLOTS + ebp * 2], ax
+        mov [cs:key_ring + RING_TAIL], dx
+capture_more:
+        cmp si, [BIOS_BUFFER_TAIL]
+        jne capture_next
+        mov [BIOS_BUFFER_HEAD], si
+capture_restore:                        ; reads the caller's stack alone, to the IRET
+        popad
+        pop ds
         iret
+capture_rare:                           ; from here to capture_end: the rare cases
+capture_flush:
+%if RING_TAIL != RING_HEAD + 2
+%error "head and tail are cleared as one dword"
+%endif
+        and dword [cs:key_ring + RING_HEAD], 0
+        jmp capture_restore
+        ; BIOSes before the AT neither set nor use the words that give the
+        ; buffer's ends: words that do not hold head and tail say nothing,
+        ; and the buffer is where those BIOSes keep it. Should that not hold
+        ; them either, nothing is read: no word outside the buffer is taken
+        ; for a key.
+capture_other_ends:
+        mov di, [BIOS_BUFFER_TAIL]
+        mov bx, [BIOS_BUFFER_START]
+        mov cx, [BIOS_BUFFER_END]
+        ; Whether BX to CX (CX past the last slot) holds head SI and tail
+        ; DI, whole words from its start in a buffer of whole words:
+        ; stepping word by word from head then reads only the buffer's own
+        ; words and comes to tail.
+.bracket:
+        mov ax, bx
+        or ax, cx
+        or ax, si
+        or ax, di
+        test al, 1
+        jnz .not_held
+        cmp si, bx
+        jb .not_held
+        cmp di, bx
+        jb .not_held
+        cmp si, cx
+        jae .not_held
+        cmp di, cx
+        jb capture_more
+.not_held:                              ; the standard ends come second, never first
+        cmp bx, STANDARD_BUFFER_START
+        jne .standard
+        cmp cx, STANDARD_BUFFER_END
+        je capture_restore
+.standard:
+        mov bx, STANDARD_BUFFER_START
+        mov cx, STANDARD_BUFFER_END
+        jmp .bracket
+capture_end:
 
 ; Keyboard service (INT 16h). Preserves every register but AX; the flags come
 ; back as the caller had them, except after functions 01h and 11h: ZF from
