@@ -223,14 +223,58 @@ control_entry:
         mov cx, cs                      ; presence answer: CX:BX = the version word
         mov bx, PRESENCE_ANSWER
         iret
-.serve: mov word [cs:routine], serve_control
+.serve: cmp dl, FUNCTION_APPEND
+        je .append
+        mov word [cs:routine], serve_control
         call run_resident
+.served:
         push bp
         mov bp, sp                      ; [bp + 6]: the caller's flags
         rcr word [bp + 6], 1            ; CF into their carry bit, the rest
         rol word [bp + 6], 1            ; back where it was
         pop bp
         iret
+        ; Function 4: the keys of the caller's list at DS:SI up to its zero
+        ; word, while the ring has room, in one run with interrupts off, so
+        ; that no keystroke comes between them. Gives DX = the keys taken,
+        ; SI on the word it stopped at, AX = that word and CF = 1 when it is
+        ; not the zero word (the ring filled up).
+.append:
+        push ebx
+        push cx
+        push di
+        cld
+        movzx ebx, word [cs:key_ring + RING_TAIL]
+        mov cx, [cs:key_ring + RING_HEAD]
+        stc
+        sbb cx, bx                      ; head - tail - 1: the room left
+        and cx, RING_SLOT_COUNT - 1
+        mov di, si
+        jcxz .full
+.next:  lodsw
+        test ax, ax
+        jz .all_taken
+        btr [cs:key_ring + RING_TYPED], bx ; an appended key is no keystroke
+        mov [cs:key_ring + RING_SLOTS + ebx * 2], ax
+        inc bx
+        and bx, RING_SLOT_COUNT - 1
+        loop .next
+.full:  mov ax, [si]
+        jmp .appended
+.all_taken:
+        dec si                          ; back on the zero word
+        dec si
+.appended:
+        mov [cs:key_ring + RING_TAIL], bx
+        mov dx, si
+        sub dx, di
+        shr dx, 1
+        pop di
+        pop cx
+        pop ebx
+        cmp ax, 1                       ; CF = 1 for the zero word,
+        cmc                             ; then 1 for any other
+        jmp .served
 
 ; Runs [routine] on the resident stack with DS = ES = SS = CS, DF = 0 and
 ; the caller's registers saved at the top of the stack (SavedRegisters, at

@@ -43,14 +43,6 @@ constexpr uint8_t off_special_scan = 0xFB;
     scripted_shift = 0;
 }
 
-// The caller's list of key words, at DS:SI.
-struct CallerList {
-    FarWindow memory;
-    uint16_t at;
-    [[gnu::section(".resident.text")]] KeyCode word() const { return KeyCode(memory.word_at(at)); }
-    [[gnu::section(".resident.text")]] void step() { at = static_cast<uint16_t>(at + 2); }
-};
-
 // The walk keeps the key word in DX, so the read needs no register of its
 // own to hold it across the call, and starts from BX = 0, which the read
 // mostly has at hand.
@@ -99,8 +91,8 @@ extern "C" [[gnu::section(".resident.text")]] void serve_keyboard(SavedRegisters
 }
 
 // The buffer control service, function DL, reached by the resident service
-// call (DL 1 to 5) or the short form (DL 0 too). CF = 1 for an unknown
-// function or a ring that filled up during an append.
+// call (DL 1 to 5) or the short form (DL 0 too), but for the append, which
+// the entry serves itself. CF = 1 for an unknown function.
 extern "C" [[gnu::section(".resident.text")]] void serve_control(SavedRegisters& caller) {
     SavedRegisters& r = at_stack_top(caller);
     r.clear_flags<cpu_flag::carry>();
@@ -124,15 +116,5 @@ extern "C" [[gnu::section(".resident.text")]] void serve_control(SavedRegisters&
             r.ax() = capture_switch;
             r.dx() = key_ring.size;
             break;
-        case function::append: {
-            CallerList list{FarWindow(Segment(r.ds)), r.si()};
-            KeyCode stopped = key_ring.append(list);
-            // Set first, the rest is the same for both ways out of the loop.
-            if (!stopped.is_zero()) r.set_flags<cpu_flag::carry>();
-            r.dx() = static_cast<uint16_t>(static_cast<uint16_t>(list.at - r.si()) >> 1);
-            r.si() = list.at;
-            r.ax() = stopped.word;
-            break;
-        }
     }
 }
