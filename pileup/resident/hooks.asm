@@ -173,16 +173,43 @@ service_switch:
         cmp ah, 0x02
         je .shift_flags
         ja .done
+        ; The common cases take no stack switch: a read of a typed key,
+        ; a peek at a key. Marks, the Off word and a scripted key's shift
+        ; keys are the C++ routine's.
 .again: cli
-        mov word [cs:routine], serve_keyboard ; again after every open moment
         cmp ah, 0x01                    ; a read that waits still has AH = 00h
         je .peek
+        push bx
+        mov bx, [cs:key_ring + RING_HEAD]
+        cmp bx, [cs:key_ring + RING_TAIL]
+        je .empty
+        bt [cs:key_ring + RING_TYPED], bx
+        jnc .other_read
+        add bx, bx
+        mov ax, [cs:key_ring + RING_SLOTS + bx]
+        cmp ax, FIRST_SPECIAL_WORD
+        jae .other_read
+        shr bx, 1
+        inc bx
+        and bx, RING_SLOT_COUNT - 1
+        mov [cs:key_ring + RING_HEAD], bx
+        and word [cs:scripted_shift], 0 ; the BIOS reports a typed key's shift keys
+        pop bx
+        iret
+.empty: pop bx
+.wait:  sti
+        jmp .again
+.other_read:
+        pop bx
+        mov ah, 0x00                    ; the routine tells the functions by AH
+.peek:  mov word [cs:routine], serve_keyboard ; again after every open moment
+        cmp ah, 0x01
+        je .routine_peek
         call run_resident
         jc .wait                        ; no key to give yet, or a mark went
 .done:  iret
-.wait:  sti
-        jmp .again
-.peek:  call run_resident
+.routine_peek:
+        call run_resident
         jc .wait                        ; a mark went: look at the next word
         sti                             ; the flags of the routine's own test
         retf 2

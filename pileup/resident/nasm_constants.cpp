@@ -13,12 +13,14 @@ void nasm_constants() {
         ".ascii \"%%define RING_TAIL %c[ring_tail]\\n\"\n"
         ".ascii \"%%define RING_TYPED %c[ring_typed]\\n\"\n"
         ".ascii \"%%define RING_SLOT_COUNT %c[slot_count]\\n\"\n"
+        ".ascii \"%%define FIRST_SPECIAL_WORD %c[first_special]\\n\"\n"
         ".ascii \"%%define FUNCTION_APPEND %c[append]\\n\"\n"
         ".popsection"
         :
         : [name_bytes] "i"(number(key_script_name_bytes)), [ring_head] "i"(number(offsetof(KeyRing, head))),
           [ring_slots] "i"(number(offsetof(KeyRing, slots))), [ring_tail] "i"(number(offsetof(KeyRing, tail))),
           [ring_typed] "i"(number(offsetof(KeyRing, typed))), [slot_count] "i"(number(ring_slot_count)),
+          [first_special] "i"(number(first_special_word)),
           [append] "i"(number(resident_service::function::append)));
     asm(".pushsection .nasm_constants, \"a\"\n"
         ".ascii \"%%define BIOS_DATA_SEGMENT %c[segment]\\n\"\n"

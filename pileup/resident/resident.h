@@ -17,6 +17,10 @@ inline constexpr uint16_t key_script_name_bytes = 90;
 inline constexpr uint8_t flush_chord_mask = 0x0F;
 inline constexpr uint8_t flush_chord = shift_flag::ctrl | shift_flag::left_shift;
 
+// Words from F000h up are special: one with scan byte FBh switches the
+// buffer Off as a program reads it, the others are marks.
+inline constexpr uint16_t first_special_word = 0xF000;
+
 extern "C" {
 extern char key_script_name[key_script_name_bytes];
 extern KeyRing key_ring;

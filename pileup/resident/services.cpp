@@ -29,9 +29,6 @@ namespace {
     return caller;
 }
 
-// Words from F000h up are special: one with scan byte FBh switches the
-// buffer Off as a program reads it, the others are marks.
-constexpr uint16_t first_special_word = 0xF000;
 constexpr uint8_t off_special_scan = 0xFB;
 
 // Interrupts are off in every caller: both words change together. While
@@ -78,14 +75,14 @@ extern "C" [[gnu::section(".resident.text")]] void serve_keyboard(SavedRegisters
         r.set_flags<cpu_flag::carry>();
         return;
     } else if (function == 0x00) {
-        bool typed = key_ring.typed_at_head();
         key_ring.take();
-        // A typed key's shift keys are the BIOS's to report; a scripted
-        // one's would be missing there.
+        // A typed key's shift keys are the BIOS's to report (the entry
+        // reads typed keys itself, but for words from F000h up); a
+        // scripted one's would be missing there.
         if (key.scan() == off_special_scan)
             switch_buffer(false);
         else
-            scripted_shift = typed ? 0 : shift_carried_by(key);
+            scripted_shift = shift_carried_by(key);
     }
     r.ax() = key.word;
 }
