@@ -2,9 +2,11 @@
 ; INT 11h entry, and the one path by which all of them run their C++ routine
 ; on the resident stack.
 ;
-; Stack plan: every C++ routine runs with interrupts disabled from its entry
-; to its return, so no interrupt can arrive while the resident stack is in
-; use, and one stack serves all entry points. Interrupts are open only on the
+; Stack plan: the hottest paths (the keystroke capture, the read of a typed
+; key, the append) are assembly and use a few bytes of the caller's stack
+; for the registers they change. Every C++ routine runs with interrupts
+; disabled from its entry to its return, so no interrupt can arrive while
+; the resident stack is in use, and one stack serves all entry points. Interrupts are open only on the
 ; caller's own stack: inside the previous keyboard handler (called before the
 ; switch) and in the key read's wait, between two calls of its routine. A
 ; keystroke, or a timer handler that reads the keyboard or calls INT 11h,
