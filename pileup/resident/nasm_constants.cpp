@@ -9,12 +9,36 @@ void nasm_constants() {
     asm(".pushsection .nasm_constants, \"a\"\n"
         ".ascii \"%%define KEY_SCRIPT_NAME_BYTES %c[name_bytes]\\n\"\n"
         ".ascii \"%%define RING_HEAD %c[ring_head]\\n\"\n"
-        ".ascii \"%%define RING_TAIL %c[ring_tail]\\n\"\n"
         ".ascii \"%%define RING_SLOTS %c[ring_slots]\\n\"\n"
+        ".ascii \"%%define RING_TAIL %c[ring_tail]\\n\"\n"
         ".ascii \"%%define RING_TYPED %c[ring_typed]\\n\"\n"
+        ".ascii \"%%define RING_SLOT_COUNT %c[slot_count]\\n\"\n"
+        ".ascii \"%%define FIRST_SPECIAL_WORD %c[first_special]\\n\"\n"
+        ".ascii \"%%define FUNCTION_APPEND %c[append]\\n\"\n"
         ".popsection"
         :
         : [name_bytes] "i"(number(key_script_name_bytes)), [ring_head] "i"(number(offsetof(KeyRing, head))),
-          [ring_tail] "i"(number(offsetof(KeyRing, tail))), [ring_slots] "i"(number(offsetof(KeyRing, slots))),
-          [ring_typed] "i"(number(offsetof(KeyRing, typed))));
+          [ring_slots] "i"(number(offsetof(KeyRing, slots))), [ring_tail] "i"(number(offsetof(KeyRing, tail))),
+          [ring_typed] "i"(number(offsetof(KeyRing, typed))), [slot_count] "i"(number(ring_slot_count)),
+          [first_special] "i"(number(first_special_word)),
+          [append] "i"(number(resident_service::function::append)));
+    asm(".pushsection .nasm_constants, \"a\"\n"
+        ".ascii \"%%define BIOS_DATA_SEGMENT %c[segment]\\n\"\n"
+        ".ascii \"%%define BIOS_SHIFT_FLAGS %c[shift_flags]\\n\"\n"
+        ".ascii \"%%define BIOS_BUFFER_HEAD %c[head]\\n\"\n"
+        ".ascii \"%%define BIOS_BUFFER_TAIL %c[tail]\\n\"\n"
+        ".ascii \"%%define BIOS_BUFFER_START %c[start]\\n\"\n"
+        ".ascii \"%%define BIOS_BUFFER_END %c[end]\\n\"\n"
+        ".ascii \"%%define STANDARD_BUFFER_START %c[standard_start]\\n\"\n"
+        ".ascii \"%%define STANDARD_BUFFER_END %c[standard_end]\\n\"\n"
+        ".ascii \"%%define FLUSH_CHORD_MASK %c[chord_mask]\\n\"\n"
+        ".ascii \"%%define FLUSH_CHORD %c[chord]\\n\"\n"
+        ".popsection"
+        :
+        : [segment] "i"(number(bios_data_segment.value)),
+          [shift_flags] "i"(number(offsetof(BiosData, shift_flags))),
+          [head] "i"(number(offsetof(BiosData, buffer_head))), [tail] "i"(number(offsetof(BiosData, buffer_tail))),
+          [start] "i"(number(offsetof(BiosData, buffer_start))), [end] "i"(number(offsetof(BiosData, buffer_end))),
+          [standard_start] "i"(number(standard_buffer_start)), [standard_end] "i"(number(standard_buffer_end)),
+          [chord_mask] "i"(number(flush_chord_mask)), [chord] "i"(number(flush_chord)));
 }

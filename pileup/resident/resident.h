@@ -5,11 +5,21 @@
 #include <stdint.h>
 #include "common/series_service.h"
 #include "pileup/resident/key_ring.h"
+#include "platform/bios_data.h"
 #include "platform/far.h"
 #include "platform/key_code.h"
 #include "platform/saved_registers.h"
 
 inline constexpr uint16_t key_script_name_bytes = 90;
+
+// Ctrl and Left Shift held, Alt and Right Shift up: a keystroke empties the
+// ring instead of adding to it.
+inline constexpr uint8_t flush_chord_mask = 0x0F;
+inline constexpr uint8_t flush_chord = shift_flag::ctrl | shift_flag::left_shift;
+
+// Words from F000h up are special: one with scan byte FBh switches the
+// buffer Off as a program reads it, the others are marks.
+inline constexpr uint16_t first_special_word = 0xF000;
 
 extern "C" {
 extern char key_script_name[key_script_name_bytes];
@@ -21,7 +31,6 @@ void keystroke_capture();
 void keyboard_service();
 void control_entry();
 // Their C++ routines (services.cpp), run by the hooks on the resident stack.
-void capture_key(SavedRegisters& caller);
 void serve_keyboard(SavedRegisters& caller);
 void serve_control(SavedRegisters& caller);
 }

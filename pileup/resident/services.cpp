@@ -29,12 +29,6 @@ namespace {
     return caller;
 }
 
-constexpr uint8_t flush_chord_mask = 0x0F;
-constexpr uint8_t flush_chord = shift_flag::ctrl | shift_flag::left_shift;
-
-// Words from F000h up are special: one with scan byte FBh switches the
-// buffer Off as a program reads it, the others are marks.
-constexpr uint16_t first_special_word = 0xF000;
 constexpr uint8_t off_special_scan = 0xFB;
 
 // Interrupts are off in every caller: both words change together.
@@ -43,58 +37,7 @@ constexpr uint8_t off_special_scan = 0xFB;
     service_switch = on ? switch_word::service_on : switch_word::off;
 }
 
-// The caller's list of key words, at DS:SI.
-struct CallerList {
-    FarWindow memory;
-    uint16_t at;
-    [[gnu::section(".resident.text")]] KeyCode word() const { return KeyCode(memory.word_at(at)); }
-    [[gnu::section(".resident.text")]] void step() { at = static_cast<uint16_t>(at + 2); }
-};
-
-// Whether the BIOS buffer from start to end (offsets in segment 0040h, end
-// past its last slot) holds head and tail, whole words from its start in a
-// buffer of whole words: stepping word by word from head then reads only
-// the buffer's own words and comes to tail.
-[[gnu::section(".resident.text"), gnu::always_inline]]
-inline bool brackets(uint16_t start, uint16_t end, uint16_t head, uint16_t tail) {
-    const uint16_t size = static_cast<uint16_t>(end - start);
-    return end > start && static_cast<uint16_t>(head - start) < size && static_cast<uint16_t>(tail - start) < size &&
-           !((head | tail | start | end) & 1);
-}
-
 }  // namespace
-
-// After the previous keyboard handler: moves every key of the BIOS buffer
-// into the ring, oldest first, or empties the ring while Ctrl and Left Shift
-// are down. Besides the key the BIOS just stored there may be keys that
-// other software put there, and none of them may be lost while the ring has
-// room; those beyond its room go with the emptied BIOS buffer.
-extern "C" [[gnu::section(".resident.text")]] void capture_key(SavedRegisters&) {
-    FarWindow bios = FarWindow::fixed<bios_data_segment.value>();
-    if ((bios.byte<offsetof(BiosData, shift_flags)>() & flush_chord_mask) == flush_chord) {
-        key_ring.flush();
-        return;
-    }
-    uint16_t head = bios.word<offsetof(BiosData, buffer_head)>();
-    const uint16_t tail = bios.word<offsetof(BiosData, buffer_tail)>();
-    // BIOSes before the AT neither set nor use the words that give the
-    // buffer's ends: words that do not hold head and tail say nothing, and
-    // the buffer is where those BIOSes keep it. Should that not hold them
-    // either, nothing is read: no word outside the buffer is taken for a key.
-    uint16_t start = bios.word<offsetof(BiosData, buffer_start)>();
-    uint16_t end = bios.word<offsetof(BiosData, buffer_end)>();
-    if (!brackets(start, end, head, tail)) {
-        start = standard_buffer_start;
-        end = standard_buffer_end;
-        if (!brackets(start, end, head, tail)) return;
-    }
-    while (head != tail) {
-        key_ring.put(KeyCode(bios.word_at(head)), true);
-        head = static_cast<uint16_t>(head + 2);
-        if (head == end) head = start;
-    }
-    bios.set_word<offsetof(BiosData, buffer_head)>(head);
-}
 
 // INT 16h functions 00h and 01h from the ring (the entry hands 10h and 11h
 // over as them and answers the others itself).
@@ -127,8 +70,8 @@ extern "C" [[gnu::section(".resident.text")]] void serve_keyboard(SavedRegisters
 }
 
 // The buffer control service, function DL, reached by the resident service
-// call (DL 1 to 5) or the short form (DL 0 too). CF = 1 for an unknown
-// function or a ring that filled up during an append.
+// call (DL 1 to 5) or the short form (DL 0 too), but for the append, which
+// the entry serves itself. CF = 1 for an unknown function.
 extern "C" [[gnu::section(".resident.text")]] void serve_control(SavedRegisters& caller) {
     SavedRegisters& r = at_stack_top(caller);
     r.clear_flags<cpu_flag::carry>();
@@ -152,15 +95,5 @@ extern "C" [[gnu::section(".resident.text")]] void serve_control(SavedRegisters&
             r.ax() = capture_switch;
             r.dx() = key_ring.size;
             break;
-        case function::append: {
-            CallerList list{FarWindow(Segment(r.ds)), r.si()};
-            KeyCode stopped = key_ring.append(list);
-            // Set first, the rest is the same for both ways out of the loop.
-            if (!stopped.is_zero()) r.set_flags<cpu_flag::carry>();
-            r.dx() = static_cast<uint16_t>(static_cast<uint16_t>(list.at - r.si()) >> 1);
-            r.si() = list.at;
-            r.ax() = stopped.word;
-            break;
-        }
     }
 }

@@ -18,24 +18,26 @@ namespace {
 
 namespace bda = emupc::bda;
 
-// Every read that an instruction of the capture's routine made (the
-// routine runs from capture_key to serve_keyboard in the image) fell on its
-// own ring record (its words and the typed bits, which bts reads) or stack, on the shift flags, head, tail, the two words,
-// or a slot of the buffer from `start` to `end`.
+// Every read that an instruction of the capture made (it runs from
+// keystroke_capture to capture_end in the image, on the caller's stack from
+// capture_restore to capture_rare) fell on its own cells (the vectors and
+// the ring's words and typed bits, which bts reads), on the shift flags,
+// head, tail, the two words, or a slot of the buffer from `start` to `end`.
 void expect_reads_inside(Pileup& p, uint16_t start, uint16_t end) {
-    const uint16_t from = symbol("capture_key"), to = symbol("serve_keyboard");
+    const uint16_t from = symbol("keystroke_capture"), to = symbol("capture_end");
+    const uint16_t restore = symbol("capture_restore"), rare = symbol("capture_rare");
     ASSERT_LT(from, to);
     const uint32_t own = uint32_t(p.seg) << 4;
     auto in = [](uint32_t at, int size, uint32_t first, uint32_t past) { return at >= first && at + size <= past; };
     int routine_reads = 0, outside = 0;
     std::ostringstream first_outside;
     for (const emupc::MemoryRead& m : p.pc.reads()) {
-        if (m.cs != p.seg || m.ip < from || m.ip >= to) continue;
+        if (m.cs != p.seg || m.ip < from || m.ip >= to || (m.ip >= restore && m.ip < rare)) continue;
         ++routine_reads;
         const uint32_t ring = own + symbol("key_ring");
         if (in(m.address, m.size, ring, ring + offsetof(KeyRing, slots))) continue;
         if (in(m.address, m.size, ring + offsetof(KeyRing, typed), ring + sizeof(KeyRing))) continue;  // bts reads
-        if (in(m.address, m.size, own + symbol("key_script_name"), own + symbol("key_ring"))) continue;  // its stack
+        if (in(m.address, m.size, own + symbol("previous_int9"), own + symbol("keystroke_capture"))) continue;
         const uint32_t field = m.address - (uint32_t(bda::segment) << 4);
         if (field == bda::shift_flags || field == bda::buffer_head || field == bda::buffer_tail ||
             field == bda::buffer_start || field == bda::buffer_end || in(field, m.size, start, end))
