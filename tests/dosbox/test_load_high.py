@@ -17,47 +17,6 @@ from dos_batch import OFFERS_UPPER_MEMORY, run_batch, errorlevel_lines, exit_cod
 DOS_DIR = os.environ["DOS_OUTPUT_DIR"]
 PROGRAMS = [os.path.join(DOS_DIR, "MACPAD.EXE"), os.path.join(DOS_DIR, "PILEUP.EXE")]
 
-# PRESENCE.COM: the segment each program's presence call answers in CX (0
-# when none answers), as "PILEUP xxxx" and "MACPAD xxxx" lines.
-PRESENCE = """
-        cpu 386
-        org 100h
-        mov si, pileup
-        mov bx, 5A26h
-        call show
-        mov si, macpad
-        mov bx, 5A28h
-        call show
-        mov ax, 4C00h
-        int 21h
-show:   mov ax, 0FFFDh
-        xor cx, cx
-        xor dx, dx
-        int 11h
-        mov bp, cx
-        mov dx, si
-        mov ah, 09h
-        int 21h
-        mov cx, 4
-.digit: rol bp, 4
-        mov dx, bp
-        and dl, 0Fh
-        add dl, '0'
-        cmp dl, '9'
-        jbe .put
-        add dl, 'A' - '9' - 1
-.put:   mov ah, 02h
-        int 21h
-        loop .digit
-        mov dx, line_end
-        mov ah, 09h
-        int 21h
-        ret
-pileup  db 'PILEUP $'
-macpad  db 'MACPAD $'
-line_end db 13, 10, '$'
-"""
-
 # READLINE.COM: reads keys through INT 16h function 00h up to a carriage
 # return and writes their characters.
 READLINE = """
@@ -112,7 +71,7 @@ class LoadHigh(unittest.TestCase):
     def setUpClass(cls):
         batch = (errorlevel_lines("LH PILEUP RUN > PRUN.TXT", "PRUN.RC")
                  + errorlevel_lines("LH MACPAD LMAC.FIL > MRUN.TXT", "MRUN.RC")
-                 + ["PRESENCE > SEG.TXT", "NUMON"]
+                 + ["WHERE > SEG.TXT", "NUMON"]
                  + errorlevel_lines("PILEUP FKEYS.TXT > HAND.TXT", "HAND.RC")
                  + ["READLINE > LINE.TXT"]
                  + errorlevel_lines("PILEUP ? > STATUS.TXT", "STATUS.RC")
@@ -123,7 +82,7 @@ class LoadHigh(unittest.TestCase):
                  + errorlevel_lines("MACPAD RUN > MAGAIN.TXT", "MAGAIN.RC")
                  + errorlevel_lines("LH PILEUP RUN > PAGAIN.TXT", "PAGAIN.RC"))
         cls.files = run_batch(PROGRAMS, batch, {
-            "PRESENCE.COM": assemble(PRESENCE), "READLINE.COM": assemble(READLINE), "NUMON.COM": assemble(NUMON),
+            "WHERE.COM": open(os.path.join(os.environ["DOS_TOOLS_DIR"], "WHERE.COM"), "rb").read(), "READLINE.COM": assemble(READLINE), "NUMON.COM": assemble(NUMON),
             "MAC.FIL": macro_file(F5, MACRO),
             "KEYS.TXT": b"<f5>\r\n\r\n\r\n",  # a key script has at least 10 bytes
         })
@@ -134,7 +93,7 @@ class LoadHigh(unittest.TestCase):
 
     def test_both_copies_lie_in_upper_memory_where_there_is_any(self):
         lines = self.files["SEG.TXT"].decode("ascii").split("\r\n")
-        segments = dict(line.split() for line in lines if line)
+        segments = dict(line.split()[:2] for line in lines if line)  # WHERE: name, segment, ...
         for name in ("PILEUP", "MACPAD"):
             if OFFERS_UPPER_MEMORY:
                 self.assertGreater(int(segments[name], 16), 0xA000, lines)

@@ -14,74 +14,7 @@ from test_load_high import F5, MACRO, NUMON, READLINE, assemble, macro_file  # n
 DOS_DIR = os.environ["DOS_OUTPUT_DIR"]
 PROGRAMS = [os.path.join(DOS_DIR, "MACPAD.EXE"), os.path.join(DOS_DIR, "PILEUP.EXE")]
 
-# WHERE.COM: for each program a line "NAME segment owner block-name": the
-# segment its presence call answers, and the owner and the 8-byte name in the
-# memory control block in front of that segment (only the segment when no
-# copy answers).
-WHERE = """
-        cpu 386
-        org 100h
-        mov si, pileup
-        mov bx, 5A26h
-        call show
-        mov si, macpad
-        mov bx, 5A28h
-        call show
-        mov ax, 4C00h
-        int 21h
-show:   mov ax, 0FFFDh
-        xor cx, cx
-        xor dx, dx
-        int 11h
-        mov bp, cx
-        mov dx, si
-        mov ah, 09h
-        int 21h
-        mov ax, bp
-        call hex
-        test bp, bp
-        jz .end
-        lea ax, [bp - 1]
-        mov es, ax
-        mov ax, [es:1]
-        call hex
-        push ds
-        mov ds, [cs:block]
-        mov dx, 8
-        mov cx, 8
-        mov bx, 1
-        mov ah, 40h
-        int 21h
-        pop ds
-.end:   mov dx, line_end
-        mov ah, 09h
-        int 21h
-        ret
-; Writes AX in four hex digits and a blank; keeps ES in `block`.
-hex:    mov [block], es
-        mov di, ax
-        mov cx, 4
-.digit: rol di, 4
-        mov dx, di
-        and dl, 0Fh
-        add dl, '0'
-        cmp dl, '9'
-        jbe .put
-        add dl, 'A' - '9' - 1
-.put:   mov ah, 02h
-        int 21h
-        loop .digit
-        mov dl, ' '
-        mov ah, 02h
-        int 21h
-        ret
-block   dw 0
-pileup  db 'PILEUP $'
-macpad  db 'MACPAD $'
-line_end db 13, 10, '$'
-"""
-
-TOOLS = {"WHERE.COM": assemble(WHERE), "READLINE.COM": assemble(READLINE), "NUMON.COM": assemble(NUMON),
+TOOLS = {"WHERE.COM": open(os.path.join(os.environ["DOS_TOOLS_DIR"], "WHERE.COM"), "rb").read(), "READLINE.COM": assemble(READLINE), "NUMON.COM": assemble(NUMON),
          "MAC.FIL": macro_file(F5, MACRO), "KEYS.TXT": b"<f5>\r\n\r\n\r\n"}
 
 
