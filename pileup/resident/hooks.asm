@@ -2,15 +2,17 @@
 ; INT 11h entry, and the one path by which all of them run their C++ routine
 ; on the resident stack.
 ;
-; Stack plan: the hottest paths (the keystroke capture, the read of a typed
-; key, the append) are assembly and use a few bytes of the caller's stack
-; for the registers they change. Every C++ routine runs with interrupts
-; disabled from its entry to its return, so no interrupt can arrive while
-; the resident stack is in use, and one stack serves all entry points. Interrupts are open only on the
-; caller's own stack: inside the previous keyboard handler (called before the
-; switch) and in the key read's wait, between two calls of its routine. A
-; keystroke, or a timer handler that reads the keyboard or calls INT 11h,
-; therefore always finds the resident stack free.
+; Stack plan: the hottest paths (the keystroke capture, the read of a key,
+; the append, the shift state) are assembly and use a few bytes of the
+; caller's stack for the registers they change. Every C++ routine runs with
+; interrupts disabled from its entry to its return, so no interrupt can
+; arrive while the resident stack is in use, and one stack serves all entry
+; points. Interrupts are open only on the caller's own stack: inside the
+; previous keyboard handler (called before the switch), in the keyboard
+; service's first instructions and its call of the previous handler for the
+; shift state, and in the key read's wait, between two calls of its
+; routine. A keystroke, or a timer handler that reads the keyboard or calls
+; INT 11h, therefore always finds the resident stack free.
 ;
 ; The resident stack is the key-script file-name buffer: the name is needed
 ; only by the start-up code, before the hooks are set, and is dead once the
@@ -153,8 +155,11 @@ capture_end:
 
 ; Keyboard service (INT 16h). Preserves every register but AX; the flags come
 ; back as the caller had them, except after functions 01h and 11h: ZF from
-; its own test, IF = 1. Interrupts are off except for one instruction boundary
-; per turn of the key read's wait, and per mark that a read or a peek drops.
+; its own test, IF = 1. Interrupts are on from the switch word (STI) until
+; the function is known, and in the shift-state path's call of the previous
+; handler; from the ring's first test on they are off, but for one
+; instruction boundary per turn of the key read's wait, and per mark that a
+; read or a peek drops.
 ; The enhanced read and peek (10h, 11h) are served from the ring like 00h and
 ; 01h: programs that use them (DOSBox's own shell on EGA and VGA machines)
 ; would otherwise never get a key. The shift flags (02h, with AH cleared)
