@@ -37,6 +37,31 @@ export const dosOutputDir = process.env.DOS_OUTPUT_DIR;
 // (the @ keeps the command itself off the console).
 export const marker = (name) => `@ECHO ${name}`;
 
+// The shell echoes each command line it reads after its prompt: the line of
+// the command that learnAndPlayF5's macro types.
+export const macroLine = "C:\\>echo hi>>A.TXT";
+
+// Steps at the DOS prompt with MACPAD resident: Alt-M opens the menu, F5
+// becomes a trigger, and the 15 keys of "echo hi>>A.TXT" and Enter are
+// learned (and run once); ^@ ends learning. With Num Lock on, F5 then types
+// the command again. A.TXT is read after each, as "learned" and "played".
+export const learnAndPlayF5 = [
+  { press: Key.letter("m"), with: [Key.leftAlt] },  // the menu opens
+  { press: Key.f5 },                                 // F5 becomes a trigger: learning
+  { type: "echo hi>>A.TXT\n" },                      // 15 keys, recorded and run once
+  { waitFor: macroLine },
+  { press: Key.digit(2), with: [Key.leftCtrl] },     // ^@ ends learning
+  { type: "echo learned\n" },
+  { waitFor: "learned" },
+  { read: "A.TXT", as: "learned" },
+  { press: Key.numLock },
+  { press: Key.f5 },                                 // the macro types the command again
+  { waitFor: macroLine },
+  { type: "echo played\n" },
+  { waitFor: "played" },
+  { read: "A.TXT", as: "played" },
+];
+
 // Batch lines that run `command` and write its exit code (0 to 3) into `file`.
 export function errorlevelLines(command, file) {
   const label = file.replace(".", "_");

@@ -6,13 +6,11 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { Key, marker, runSession, dosOutputDir } from "./dos_session.mjs";
+import { learnAndPlayF5, marker, runSession, dosOutputDir } from "./dos_session.mjs";
 
 const macpad = fs.readFileSync(path.join(dosOutputDir, "MACPAD.EXE"));
 const pileup = fs.readFileSync(path.join(dosOutputDir, "PILEUP.EXE"));
 const installMacpadLater = "MACPAD.EXE must be installed after PILEUP.EXE";
-// The shell echoes each command line it reads after its prompt.
-const macroLine = "C:\\>echo hi>>A.TXT";
 
 for (const order of [["MACPAD", "PILEUP"], ["PILEUP", "MACPAD"]]) {
   test(`${order.join(" then ")}: a macro learned through the menu plays while PILEUP is On`, async () => {
@@ -24,20 +22,7 @@ for (const order of [["MACPAD", "PILEUP"], ["PILEUP", "MACPAD"]]) {
         { waitFor: "ready" },
         { read: "STATUS.TXT" },
         { read: "PILEUP.TXT" },
-        { press: Key.letter("m"), with: [Key.leftAlt] },  // the menu opens
-        { press: Key.f5 },                                 // F5 becomes a trigger: learning
-        { type: "echo hi>>A.TXT\n" },                      // 15 keys, recorded and run once
-        { waitFor: macroLine },
-        { press: Key.digit(2), with: [Key.leftCtrl] },     // ^@ ends learning
-        { type: "echo learned\n" },
-        { waitFor: "learned" },
-        { read: "A.TXT", as: "learned" },
-        { press: Key.numLock },
-        { press: Key.f5 },                                 // the macro types the command again
-        { waitFor: macroLine },
-        { type: "echo played\n" },
-        { waitFor: "played" },
-        { read: "A.TXT", as: "played" },
+        ...learnAndPlayF5,
       ],
     });
     assert.match(r.files["STATUS.TXT"].toString("latin1"), /This is active/);

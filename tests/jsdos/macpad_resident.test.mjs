@@ -7,11 +7,9 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { Key, marker, runSession, dosOutputDir } from "./dos_session.mjs";
+import { Key, learnAndPlayF5, marker, runSession, dosOutputDir } from "./dos_session.mjs";
 
 const macpad = fs.readFileSync(path.join(dosOutputDir, "MACPAD.EXE"));
-// The shell echoes each command line it reads after its prompt.
-const macroLine = "C:\\>echo hi>>A.TXT";
 
 test("a macro learned through the menu plays into a program with Num Lock on", async () => {
   const r = await runSession({
@@ -20,21 +18,7 @@ test("a macro learned through the menu plays into a program with Num Lock on", a
     autoexec: ["MACPAD RUN", marker("ready")],
     steps: [
       { waitFor: "ready" },
-      { press: Key.letter("m"), with: [Key.leftAlt] },  // the menu opens
-      { press: Key.f5 },                                 // F5 becomes a trigger: learning
-      { type: "echo hi>>A.TXT\n" },                      // 15 keys, recorded and run once
-      { waitFor: macroLine },
-      { press: Key.digit(2), with: [Key.leftCtrl] },     // ^@ ends learning
-      { type: "echo learned\n" },
-      { waitFor: "learned" },
-      { read: "A.TXT", as: "learned" },
-
-      { press: Key.numLock },
-      { press: Key.f5 },                                 // the macro types the command again
-      { waitFor: macroLine },
-      { type: "echo played\n" },
-      { waitFor: "played" },
-      { read: "A.TXT", as: "played" },
+      ...learnAndPlayF5,
 
       { press: Key.numLock },                            // off: F5 plays nothing
       { press: Key.f5 },
