@@ -31,7 +31,7 @@ caller_stack equ key_script_name    ; ESP, then SS, of the interrupted code
 routine equ key_script_name + 6     ; near address (dword, upper half 0) of the C++ routine
 
         section .resident.3 progbits alloc write
-        global previous_int9, previous_int11, previous_int16, scripted_shift
+        global previous_int9, previous_int11, previous_int16
 previous_int9:  dd 0            ; offset, segment: as in the vector table
 previous_int11: dd 0
 previous_int16: dd 0
