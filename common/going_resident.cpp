@@ -38,23 +38,29 @@ Segment allocate_upper(uint16_t paragraphs) {
 
 }  // namespace
 
-ResidentHome find_home(const char* name, uint16_t resident_bytes, bool keep_low) {
-    const ResidentHome low{own_segment(), false};
-    if (keep_low) return low;
-    const Segment block = allocate_upper(static_cast<uint16_t>((resident_bytes + 15u) / 16u));
-    if (block.value == 0) return low;
-    far_memory::copy_to(block, 0, &resident_header, resident_bytes);
-    dos::own_block(block, name);
-    return {block, true};
+ResidentHome find_home(const char* name, uint16_t copied_bytes, uint16_t resident_bytes, bool keep_low) {
+    const Segment block = keep_low ? Segment() : allocate_upper(static_cast<uint16_t>((resident_bytes + 15u) / 16u));
+    if (block.value != 0) {
+        far_memory::copy_to(block, 0, &resident_header, copied_bytes);
+        dos::own_block(block, name);
+        return {block, true};
+    }
+    // The copy lies 0A0h bytes below this image and overlaps it: the
+    // ascending copy reads every byte before it is overwritten.
+    const Segment low = psp_segment() + low_copy_paragraphs;
+    far_memory::copy_to(low, 0, &resident_header, copied_bytes);
+    return {low, false};
 }
 
 Segment owner_of(Segment copy) {
+    // In front of a low copy lies no block header but the PSP's far call
+    // into DOS (INT 21h, RETF at 50h), which matches neither type.
     const Segment mcb(uint16_t(copy.value - 1));
     const uint8_t type = far_memory::read<uint8_t>(mcb, offsetof(MemoryControlBlock, type));
     if ((type == memory_block_type::more || type == memory_block_type::last) &&
         far_memory::read<uint16_t>(mcb, offsetof(MemoryControlBlock, owner)) == copy.value)
         return copy;
-    return Segment(uint16_t(copy.value - psp_paragraphs));
+    return Segment(uint16_t(copy.value - low_copy_paragraphs));
 }
 
 }  // namespace going_resident

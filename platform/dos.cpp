@@ -12,15 +12,13 @@ void terminate_from_psp(Segment psp) {
 
 // MACPAD runs it after a loaded macro table has been copied over its
 // start-up code: its linker script puts this section behind the table.
-[[gnu::section(".startup.behind_table")]] void stay_resident(Segment psp, uint16_t kept_bytes, void* scratch) {
+[[gnu::section(".startup.behind_table")]] void stay_resident(Segment psp, uint16_t kept_bytes, FarPtr scratch) {
     for (uint16_t handle = 0; handle < sizeof(Psp::job_file_table); ++handle) {
         if (far_memory::read<uint8_t>(psp, uint16_t(offsetof(Psp, job_file_table) + handle)) != closed_handle)
             close(handle);
     }
-    auto* code = static_cast<uint8_t*>(scratch);
-    code[0] = 0xCD;
-    code[1] = 0x27;
-    FarPtr there{static_cast<uint16_t>(near_offset(scratch) + 0x100), psp};
+    far_memory::write<uint16_t>(scratch.segment, scratch.offset, 0x27CD);
+    FarPtr there{static_cast<uint16_t>(scratch.offset + (scratch.segment.value - psp.value) * 16u), psp};
     asm volatile("ljmpw *%0" : : "m"(there), "d"(kept_bytes));
     __builtin_unreachable();
 }

@@ -45,13 +45,13 @@ inline Version version() {
 
 // INT 27h: ends the program and keeps `kept_bytes` from the start of the PSP.
 // It too needs CS = PSP: the two-byte INT 27h instruction is written at
-// `scratch` in our own segment (a place that is kept) and reached from the
-// PSP's segment, 100h bytes further on.
+// `scratch` (a place in the kept part, at or above the PSP) and reached from
+// the PSP's segment.
 // DOS closes no file of a program that stays resident, so every handle the
 // program holds, those it inherited above all, is closed first: a file that
 // standard output was redirected to would otherwise stay open, its size never
 // written, for as long as the machine runs. A resident copy uses no handle.
-[[noreturn]] void stay_resident(Segment psp, uint16_t kept_bytes, void* scratch);
+[[noreturn]] void stay_resident(Segment psp, uint16_t kept_bytes, FarPtr scratch);
 
 // Function 35h.
 inline FarPtr get_vector(uint8_t interrupt) {

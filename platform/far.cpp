@@ -2,15 +2,6 @@
 
 namespace far_memory {
 
-void copy_to(Segment s, uint16_t to, const void* from, uint16_t bytes) {
-    uint32_t d = to, n = bytes;
-    const void* src = from;
-    asm volatile("pushl %%es\n\tmov %3, %%es\n\trep movsb\n\tpopl %%es"
-                 : "+D"(d), "+S"(src), "+c"(n)
-                 : "r"(s.value)
-                 : "memory");
-}
-
 void copy_from(void* to, Segment s, uint16_t from, uint16_t bytes) {
     uint32_t src = from, n = bytes;
     void* d = to;

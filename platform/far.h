@@ -25,8 +25,9 @@ namespace far_memory {
 
 [[gnu::always_inline]] inline void load_fs(Segment s) { asm volatile("movw %0, %%fs" : : "rm"(s.value) : "memory"); }
 
-// Always inlined: dos::stay_resident reads the PSP with it from behind a
-// table copied over the start-up code.
+// Read and write are always inlined: dos::stay_resident reads the PSP and
+// writes its INT 27h instruction with them from behind a table copied over
+// the start-up code.
 template <class T>
 [[gnu::always_inline]] inline T read(Segment s, uint16_t offset) {
     static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4);
@@ -48,7 +49,7 @@ template <class T>
 }
 
 template <class T>
-inline void write(Segment s, uint16_t offset, T value) {
+[[gnu::always_inline]] inline void write(Segment s, uint16_t offset, T value) {
     static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4);
     load_fs(s);
     uint32_t at = offset;
@@ -71,8 +72,17 @@ inline void write_far_ptr(Segment s, uint16_t offset, FarPtr p) {
     write<uint16_t>(s, uint16_t(offset + 2), p.segment.value);
 }
 
-// Copies between our own segment (DS) and another one.
-void copy_to(Segment s, uint16_t to, const void* from, uint16_t bytes);
+// Copies between our own segment (DS) and another one, in ascending order.
+// copy_to is always inlined: MACPAD copies a loaded table with it from
+// behind the table, over the start-up code.
+[[gnu::always_inline]] inline void copy_to(Segment s, uint16_t to, const void* from, uint16_t bytes) {
+    uint32_t d = to, n = bytes;
+    const void* src = from;
+    asm volatile("pushl %%es\n\tmov %3, %%es\n\trep movsb\n\tpopl %%es"
+                 : "+D"(d), "+S"(src), "+c"(n)
+                 : "r"(s.value)
+                 : "memory");
+}
 void copy_from(void* to, Segment s, uint16_t from, uint16_t bytes);
 
 }  // namespace far_memory

@@ -10,6 +10,9 @@
     return Segment(cs);
 }
 
+// For the start-up part only: it runs where DOS loaded the image. A resident
+// copy lies elsewhere (over the PSP's second half, or in upper memory), so
+// no resident code may derive anything from its own segment this way.
 [[gnu::always_inline]] inline Segment psp_segment() { return Segment(uint16_t(own_segment().value - psp_paragraphs)); }
 
 // The command tail, copied into our own segment so that it can be read

@@ -17,17 +17,16 @@ extern "C" char resident_end[];
 
 namespace {
 
-// The last steps run from behind the table, since the copy overwrites the
-// start-up code in the bodies' area; dos::stay_resident is in the
-// same section, and what both call is inlined. The vectors already lead to
-// the interception, so no interrupt's key read may find the table half
-// copied. A copy in upper memory got its table straight from the load
-// area before its vectors were set, and the image stays as it is.
+// The last steps run from behind the table, since a loaded table copied
+// into a copy kept low overwrites the start-up code in this image's bodies'
+// area; dos::stay_resident is in the same section, and what both call is
+// inlined. The vectors already lead to the interception, so no interrupt's
+// key read may find the table half copied.
 [[gnu::section(".startup.behind_table"), gnu::noinline, noreturn]] void place_table_and_stay_resident(
     bool load_area_filled, const ResidentHome& home) {
-    if (load_area_filled && !home.upper) {
+    if (load_area_filled) {
         interrupts::disable();
-        __builtin_memcpy(&macro_table, load_area, sizeof macro_table);
+        far_memory::copy_to(home.segment, dos::near_offset(&macro_table), load_area, sizeof macro_table);
         interrupts::enable();
     }
     // The saved row is not in use before the menu first opens.
@@ -39,10 +38,10 @@ namespace {
 void go_resident(bool load_area_filled) {
     print_message(resident_stack.bytes);
     const uint8_t options = going_resident::prepare();
-    const ResidentHome home =
-        going_resident::find_home("MACPAD", dos::near_offset(resident_end), options & option_keep_low);
-    if (load_area_filled && home.upper)
-        far_memory::copy_to(home.segment, dos::near_offset(&macro_table), load_area, sizeof macro_table);
+    // The copy takes the table's head and leaves the bodies' area behind:
+    // it holds the start-up code, which is running.
+    const ResidentHome home = going_resident::find_home("MACPAD", dos::near_offset(macro_table.bodies),
+                                                        dos::near_offset(resident_end), options & option_keep_low);
     home.keep(&previous_int11, dos::get_vector(0x11));
     dos::set_vector(0x11, home.at(macpad_int11_entry));
     home.keep(&previous_int16, dos::get_vector(0x16));

@@ -34,8 +34,9 @@ constexpr box::Layout<11, 62> banner_layout{
 constexpr box::Style banner_style{"\r\n", "\r\n\r\n$"};
 constexpr auto banner = box::make<11, 62, box::size<11, 62>(banner_style) + 1>(banner_layout, banner_style);
 
-// The kept part ends two bytes into the start-up code: the INT 27h
-// instruction (CD 27) that dos::stay_resident writes there.
+// The kept part ends two bytes behind the copy's resident part: the INT 27h
+// instruction (CD 27) that dos::stay_resident writes there, where this
+// image's start-up code lies.
 constexpr uint16_t int27_room = 2;
 
 constexpr char install_macpad_later[] = "MACPAD.EXE must be installed after PILEUP.EXE for its macros to work.\r\n$";
@@ -74,7 +75,8 @@ void go_resident() {
     // the key script's name may stay behind.
     for (char& c : key_script_name) c = 0;
     const ResidentHome home =
-        going_resident::find_home("PILEUP", dos::near_offset(resident_end), options & option_keep_low);
+        going_resident::find_home("PILEUP", dos::near_offset(resident_end), dos::near_offset(resident_end),
+                                  options & option_keep_low);
 
     const SeriesCopy macpad = find_series_copy(series_signature::macpad);
     // No keystroke and no key read may see one hook set without the other.

@@ -19,6 +19,13 @@ namespace emu_test {
 
 inline const std::filesystem::path dos_folder = DOS_OUTPUT_DIR;
 
+// A program that stays in conventional memory moves its resident copy down
+// over its PSP's second half: the copy's segment lies this many paragraphs
+// above the PSP (offset 60h, the first paragraph boundary at or behind the
+// FCBs at 5Ch), so the copy's offset 0 is the PSP's offset 60h.
+inline constexpr uint16_t low_copy_paragraphs = 6;
+inline constexpr uint16_t low_copy_bytes = low_copy_paragraphs * 16;
+
 // The symbols of a link map in the DOS folder ("MACPAD.MAP").
 class LinkMap {
 public:

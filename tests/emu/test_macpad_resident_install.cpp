@@ -10,9 +10,9 @@ using emupc::Ending;
 
 namespace {
 
-constexpr uint16_t most_paragraphs = 443;
+constexpr uint16_t most_paragraphs = 433;
 
-TEST(MacpadInstall, KeepsAtMost443Paragraphs) {
+TEST(MacpadInstall, KeepsAtMost433Paragraphs) {
     Resident m;
     auto r = m.run("RUN");
     ASSERT_EQ(r.ending, Ending::stayed_resident) << r.fault;
@@ -20,10 +20,10 @@ TEST(MacpadInstall, KeepsAtMost443Paragraphs) {
     EXPECT_EQ(r.end_cs, r.psp) << "INT 27h runs with the PSP as code segment";
     EXPECT_TRUE(r.environment_freed);
     std::cout << "MACPAD resident paragraphs kept: " << r.kept_paragraphs << " (" << r.kept_paragraphs * 16
-              << " bytes with the PSP)\n";
+              << " bytes with the PSP's first part)\n";
     EXPECT_LE(r.kept_paragraphs, most_paragraphs);
     // The whole table is kept, and nothing behind it.
-    EXPECT_EQ(r.kept_paragraphs, (0x100 + symbol("resident_end") + 15) / 16);
+    EXPECT_EQ(r.kept_paragraphs, (emu_test::low_copy_bytes + symbol("resident_end") + 15) / 16);
     EXPECT_EQ(symbol("resident_end"), symbol("macro_table") + 4160);
 }
 

@@ -15,7 +15,7 @@ struct ResidentCopy : ::testing::Test {
 
     void spoil() {
         const uint16_t resident_end = symbol("resident_end");
-        const uint16_t kept_end = uint16_t(installed.kept_paragraphs * 16 - 0x100);  // in the copy's segment
+        const uint16_t kept_end = uint16_t(installed.kept_paragraphs * 16 - emu_test::low_copy_bytes);  // in the copy's segment
         ASSERT_LE(resident_end, kept_end);
         p.pc.poke(p.seg, resident_end, std::string(kept_end - resident_end, '\xCC'));
         // Behind the kept block: its arena header, then as far as the

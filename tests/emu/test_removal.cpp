@@ -253,7 +253,7 @@ TEST(Removal, FreesEveryBlockTheCopyOwns) {
     Machine m;
     const State before = m.state();
     m.put(P);
-    const uint16_t psp = uint16_t(m.presence(P) - emupc::psp::paragraphs);
+    const uint16_t psp = uint16_t(m.presence(P) - emu_test::low_copy_paragraphs);
     const emupc::MemoryBlock rest = m.pc.memory_blocks().back();
     ASSERT_EQ(rest.owner, 0);
     // Cut 16 paragraphs for the copy off the free block at the end.
