@@ -163,10 +163,12 @@ TEST(UpperMemory, StaysLowWhenAskedToOrWhenThereIsNoRoom) {
 // junk once they are in place: the copies need nothing of it. Then the
 // command lines that reach them: status, Off and On, a key script handed
 // over, macro files saved and loaded, a hot key changed; and keys, a macro
-// taught through the menu and played through PILEUP's ring.
-TEST(UpperMemory, BothCopiesWorkFromThereInEitherOrder) {
-    for (bool pileup_first : {true, false}) {
-        SCOPED_TRACE(pileup_first ? "PILEUP first" : "MACPAD first");
+// taught through the menu and played through PILEUP's ring. The same with
+// both kept low by C, each moved down over its PSP.
+TEST(UpperMemory, BothCopiesWorkHighOrKeptLowInEitherOrder) {
+    for (const bool high : {true, false})
+    for (const bool pileup_first : {true, false}) {
+        SCOPED_TRACE(std::string(high ? "high, " : "low, ") + (pileup_first ? "PILEUP first" : "MACPAD first"));
         Resident m(upper_memory());
         std::string file = macpad_test::file_of(350, 1);
         macpad_test::put_word(file, macpad_test::triggers_offset, F6);
@@ -174,12 +176,12 @@ TEST(UpperMemory, BothCopiesWorkFromThereInEitherOrder) {
         macpad_test::put_word(file, bodies_offset + 2, k('b'));
         m.pc.files().write("IN.MAC", file);
         const std::pair<std::filesystem::path, const char*> installs[] = {
-            {pileup_test::pileup, "RUN"}, {macpad_test::macpad, "LIN.MAC"}};
+            {pileup_test::pileup, high ? "RUN" : "C RUN"}, {macpad_test::macpad, high ? "LIN.MAC" : "C LIN.MAC"}};
         for (int i : pileup_first ? std::vector{0, 1} : std::vector{1, 0}) {
             const auto r = m.pc.run(installs[i].first, installs[i].second);
-            ASSERT_EQ(r.ending, Ending::exited) << r.stdout_text << r.fault;
+            ASSERT_EQ(r.ending, high ? Ending::exited : Ending::stayed_resident) << r.stdout_text << r.fault;
         }
-        ASSERT_GE(m.segment(), upper_start);
+        ASSERT_EQ(m.segment() >= upper_start, high);
         for (const auto& b : m.pc.memory_blocks()) {
             if (b.segment >= upper_start || b.owner != 0) continue;
             for (uint16_t done = 0; done < b.paragraphs;) {
@@ -188,7 +190,7 @@ TEST(UpperMemory, BothCopiesWorkFromThereInEitherOrder) {
                 done = uint16_t(done + n);
             }
         }
-        EXPECT_EQ(m.triggers(), std::vector<uint16_t>{F6}) << "the file's table went up with the copy";
+        EXPECT_EQ(m.triggers(), std::vector<uint16_t>{F6}) << "the file's table went with the copy";
 
         std::vector<uint16_t> keys;
         for (char c : std::string("abcdefghijklmnopqrst")) keys.push_back(k(c));
