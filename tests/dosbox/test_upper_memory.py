@@ -2,7 +2,9 @@
 offers it (Debian's DOSBox as it comes): each copy in a block of its own
 above A000h, owned by itself and named after it, and everything works from
 there, U included. With C, or with umb=false in DOSBox's [dos] section, they
-stay low; FreeDOS here has no upper memory, so there they stay low always."""
+stay low, each copy moved down over its PSP's second half, 6 paragraphs above
+the PSP, in the PSP's own block; FreeDOS here has no upper memory, so there
+they stay low always."""
 import os
 import sys
 import unittest
@@ -10,11 +12,13 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 from dos_batch import OFFERS_UPPER_MEMORY, run_batch, errorlevel_lines, exit_code  # noqa: E402
 from test_load_high import F5, MACRO, NUMON, READLINE, assemble, macro_file  # noqa: E402
+from test_removal import arena  # noqa: E402
 
 DOS_DIR = os.environ["DOS_OUTPUT_DIR"]
 PROGRAMS = [os.path.join(DOS_DIR, "MACPAD.EXE"), os.path.join(DOS_DIR, "PILEUP.EXE")]
 
-TOOLS = {"WHERE.COM": open(os.path.join(os.environ["DOS_TOOLS_DIR"], "WHERE.COM"), "rb").read(), "READLINE.COM": assemble(READLINE), "NUMON.COM": assemble(NUMON),
+TOOLS = {name: open(os.path.join(os.environ["DOS_TOOLS_DIR"], name), "rb").read() for name in ("WHERE.COM", "MCBS.COM")}
+TOOLS |= {"READLINE.COM": assemble(READLINE), "NUMON.COM": assemble(NUMON),
          "MAC.FIL": macro_file(F5, MACRO), "KEYS.TXT": b"<f5>\r\n\r\n\r\n"}
 
 
@@ -29,6 +33,24 @@ def where(files, name):
         found[words[0].decode()] = ((segment, int(words[2], 16), words[3].split(b"\0")[0].decode("latin1"))
                                     if segment else (0, None, None))
     return found
+
+
+LOW_COPY_PARAGRAPHS = 6
+
+
+def check_low(test, files, where_file, blocks_file):
+    """Each copy low, LOW_COPY_PARAGRAPHS above the PSP that owns the block
+    it lies in, the block named after the program."""
+    blocks = arena(files[blocks_file])
+    for name, (segment, _, _) in where(files, where_file).items():
+        with test.subTest(name):
+            test.assertNotEqual(segment, 0)
+            test.assertLess(segment, 0xA000)
+            psp = segment - LOW_COPY_PARAGRAPHS
+            mine = [b for b in blocks if b[0] + 1 == psp]
+            test.assertEqual(len(mine), 1, f"a block at the PSP {psp:04X}")
+            test.assertEqual(mine[0][1], psp, "the PSP owns it")
+            test.assertEqual(mine[0][3].split(b"\0")[0].decode("latin1"), name)
 
 
 class UpperMemory(unittest.TestCase):
@@ -46,9 +68,9 @@ class UpperMemory(unittest.TestCase):
                  + ["WHERE > GONE.TXT"]
                  + errorlevel_lines("PILEUP C > PLOW.TXT", "PLOW.RC")
                  + errorlevel_lines("MACPAD C > MLOW.TXT", "MLOW.RC")
-                 + ["WHERE > LOW.TXT"])
+                 + ["WHERE > LOW.TXT", "MCBS > LOWMCB.TXT"])
         cls.files = run_batch(PROGRAMS, batch, TOOLS)
-        cls.off = run_batch(PROGRAMS, ["PILEUP RUN > NUL", "MACPAD RUN > NUL", "WHERE > OFF.TXT"], TOOLS,
+        cls.off = run_batch(PROGRAMS, ["PILEUP RUN > NUL", "MACPAD RUN > NUL", "WHERE > OFF.TXT", "MCBS > OFFMCB.TXT"], TOOLS,
                             dos_settings=["umb=false"])
 
     def test_the_copies_go_high_by_themselves_where_there_is_upper_memory(self):
@@ -79,17 +101,13 @@ class UpperMemory(unittest.TestCase):
                          {"PILEUP": 0, "MACPAD": 0})
 
     def test_c_keeps_them_low(self):
-        for name, (segment, _, _) in where(self.files, "LOW.TXT").items():
-            self.assertNotEqual(segment, 0, name)
-            self.assertLess(segment, 0xA000, name)
+        check_low(self, self.files, "LOW.TXT", "LOWMCB.TXT")
         self.assertIn(b"PILEUP\xcdis\xcdin\xcdmemory.", self.files["PLOW.TXT"])
         self.assertEqual(exit_code(self.files, "PLOW.RC"), 0)
         self.assertEqual(exit_code(self.files, "MLOW.RC"), 0)
 
     def test_without_upper_memory_they_stay_low(self):
-        for name, (segment, _, _) in where(self.off, "OFF.TXT").items():
-            self.assertNotEqual(segment, 0, name)
-            self.assertLess(segment, 0xA000, name)
+        check_low(self, self.off, "OFF.TXT", "OFFMCB.TXT")
 
 
 if __name__ == "__main__":

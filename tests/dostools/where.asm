@@ -1,7 +1,8 @@
 ; WHERE.COM: for each program a line "NAME segment owner block-name": the
 ; segment its presence call answers, and the owner and the 8-byte name in the
 ; memory control block in front of that segment (only the segment when no
-; copy answers).
+; copy answers). A copy kept low lies inside its PSP's block, so the bytes
+; in front of it are the PSP's, not a block header: MCBS tells its block.
         cpu 386
         org 100h
         mov si, pileup
