@@ -8,29 +8,35 @@
 
 namespace video {
 
-struct Cursor {
-    uint8_t row, column;
-};
-
 // Some video BIOSes lose BP, SI and DI; every call keeps them itself.
-inline void set_cursor(uint8_t page, Cursor at) {
-    asm volatile("push %%ebp\n\tint $0x10\n\tpop %%ebp"
-                 :
-                 : "a"(uint16_t(0x0200)), "b"(uint16_t(page << 8)), "d"(uint16_t(at.row << 8 | at.column))
-                 : "esi", "edi", "cc", "memory");
+
+// Functions (AH) that code passes to call_on_page().
+inline constexpr uint16_t place_cursor = 0x0200, read_cell_function = 0x0800, write_cell_function = 0x0900,
+                          teletype_output = 0x0E00;
+// BL of teletype output: the colour used in graphics modes.
+inline constexpr uint8_t teletype_colour = 1;
+
+// A service on `page` (BH) with AX, BL and DX as given and CX = 1 (the
+// count of write_cell_function); AX comes back. Function 02h takes the row
+// in DH and the column in DL, 08h gives the character in AL and the
+// attribute in AH, 09h takes them in AL and BL.
+inline uint16_t call_on_page(const uint8_t& page, uint16_t ax, uint16_t bl, uint16_t dx) {
+    asm volatile("movb %[page], %%bh\n\tmovw $1, %%cx\n\tpush %%ebp\n\tint $0x10\n\tpop %%ebp"
+                 : "+a"(ax), "+b"(bl), "+d"(dx)
+                 : [page] "m"(page)
+                 : "ecx", "esi", "edi", "cc", "memory");
+    return ax;
 }
 
-struct CursorState {
-    Cursor position;
-    uint16_t shape;
-};
-inline CursorState cursor(uint8_t page) {
-    uint16_t cx, dx;
-    asm volatile("push %%ebp\n\tint $0x10\n\tpop %%ebp"
-                 : "=c"(cx), "=d"(dx)
-                 : "a"(uint16_t(0x0300)), "b"(uint16_t(page << 8))
-                 : "esi", "edi", "cc", "memory");
-    return {{uint8_t(dx >> 8), uint8_t(dx)}, cx};
+// The cursor position on `page` (function 03h) as function 02h takes it
+// in DX.
+inline uint16_t cursor_word(const uint8_t& page) {
+    uint16_t dx;
+    asm volatile("movb %[page], %%bh\n\tmovb $3, %%ah\n\tpush %%ebp\n\tint $0x10\n\tpop %%ebp"
+                 : "=d"(dx)
+                 : [page] "m"(page)
+                 : "eax", "ebx", "ecx", "esi", "edi", "cc", "memory");
+    return dx;
 }
 
 inline void set_cursor_shape(uint16_t shape) {
@@ -38,31 +44,6 @@ inline void set_cursor_shape(uint16_t shape) {
                  :
                  : "a"(uint16_t(0x0100)), "c"(shape)
                  : "ebx", "edx", "esi", "edi", "cc", "memory");
-}
-
-// Character in the low byte, attribute in the high byte.
-inline uint16_t read_cell(uint8_t page) {
-    uint16_t ax = 0x0800;
-    asm volatile("push %%ebp\n\tint $0x10\n\tpop %%ebp"
-                 : "+a"(ax)
-                 : "b"(uint16_t(page << 8))
-                 : "ecx", "edx", "esi", "edi", "cc", "memory");
-    return ax;
-}
-
-inline void write_cell(uint8_t page, uint16_t cell) {
-    asm volatile("push %%ebp\n\tint $0x10\n\tpop %%ebp"
-                 :
-                 : "a"(uint16_t(0x0900 | uint8_t(cell))), "b"(uint16_t(page << 8 | cell >> 8)), "c"(uint16_t(1))
-                 : "edx", "esi", "edi", "cc", "memory");
-}
-
-// Teletype output; BL is the colour used in graphics modes.
-inline void teletype(uint8_t page, uint8_t character) {
-    asm volatile("push %%ebp\n\tint $0x10\n\tpop %%ebp"
-                 :
-                 : "a"(uint16_t(0x0E00 | character)), "b"(uint16_t(page << 8 | 1))
-                 : "ecx", "edx", "esi", "edi", "cc", "memory");
 }
 
 struct Mode {
@@ -84,6 +65,12 @@ namespace keyboard {
 inline KeyCode read(uint8_t function) {
     uint16_t ax = uint16_t(function << 8);
     asm volatile("int $0x16" : "+a"(ax) : : "cc", "memory");
+    return KeyCode(ax);
+}
+// The same with the function byte taken from memory.
+inline KeyCode read_function_at(const uint8_t& function) {
+    uint16_t ax;
+    asm volatile("movb %1, %%ah\n\tint $0x16" : "=a"(ax) : "m"(function) : "cc", "memory");
     return KeyCode(ax);
 }
 }  // namespace keyboard

@@ -10,19 +10,32 @@
 [[gnu::section(".resident.data")]] uint8_t menu_row = 0;
 [[gnu::section(".resident.data")]] uint8_t noted_page = 0;
 
+[[gnu::section(".resident.text")]] uint16_t video_on_noted_page(uint16_t ax, uint16_t dx, uint16_t bl) {
+    return video::call_on_page(noted_page, ax, bl, dx);
+}
+
 [[gnu::section(".resident.text")]] void place_cursor_in_menu(uint8_t row, uint8_t column) {
-    video::set_cursor(noted_page, {static_cast<uint8_t>(menu_row + row), column});
+    video_on_noted_page(video::place_cursor, static_cast<uint16_t>((menu_row + row) << 8 | column), 0);
 }
 
 [[gnu::section(".resident.text")]] void write_text(const char* text, uint8_t row, uint8_t column) {
     place_cursor_in_menu(row, column);
-    for (; *text; ++text) {
-        if (*text == prompt_line_break) {
+    for (char c; (c = *text) != 0; ++text) {
+        if (c == prompt_line_break) {
             place_cursor_in_menu(++row, column);
         } else {
-            video::teletype(noted_page, static_cast<uint8_t>(*text));
+            video_on_noted_page(static_cast<uint16_t>(video::teletype_output | static_cast<uint8_t>(c)), 0,
+                                video::teletype_colour);
         }
     }
+}
+
+[[gnu::section(".resident.text")]] uint16_t read_key_word() {
+    interrupts::disable();
+    resident_state() |= state_bit::menu_reading;
+    const KeyCode key = keyboard::read_function_at(served_function);
+    interrupts::enable();
+    return key.word;
 }
 
 [[gnu::section(".resident.text")]] uint8_t read_character() {
