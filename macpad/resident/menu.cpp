@@ -33,22 +33,22 @@ constexpr uint16_t monochrome_cursor = 0x0C0D;
 
 // Saves the menu row's 80 cells (function read_cell_function), or puts them
 // back (write_cell_function). Reading takes no notice of AL and BL.
-[[gnu::section(".resident.text")]] void sweep_row(uint16_t function) {
+[[gnu::section(".resident.text")]] void sweep_row(unsigned function) {
     uint16_t* cell = saved_row.cells;
     // A pointer in a register is addressed in fewer bytes than the row's
     // address plus an index.
     asm("" : "+r"(cell));
     for (uint8_t column = 0; column < menu_columns; ++column, ++cell) {
         place_cursor_in_menu(0, column);
-        const uint16_t got = video_on_noted_page(static_cast<uint16_t>(function | static_cast<uint8_t>(*cell)), 0,
-                                                 static_cast<uint16_t>(*cell >> 8));
+        const unsigned saved = *cell;
+        const uint16_t got = video_on_noted_page(function | (saved & 0xFF), 0, saved >> 8);
         if (function == video::read_cell_function) *cell = got;
     }
 }
 
 [[gnu::section(".resident.text")]] void start_learning(uint8_t slot) {
     MacroBody& body = macro_table.bodies[slot];
-    body.clear();
+    body = MacroBody{};
     learn_position = body.keys;
     learn_room = macro_body_keys;
     resident_state() |= state_bit::learning;

@@ -10,20 +10,29 @@
 [[gnu::section(".resident.data")]] uint8_t menu_row = 0;
 [[gnu::section(".resident.data")]] uint8_t noted_page = 0;
 
-[[gnu::section(".resident.text")]] uint16_t video_on_noted_page(uint16_t ax, uint16_t dx, uint16_t bl) {
-    return video::call_on_page(noted_page, ax, bl, dx);
+[[gnu::section(".resident.text")]] uint16_t video_on_noted_page(unsigned ax, unsigned dx, unsigned bl) {
+    return video::call_on_page(noted_page, static_cast<uint16_t>(ax), static_cast<uint16_t>(bl), static_cast<uint16_t>(dx));
 }
 
 [[gnu::section(".resident.text")]] void place_cursor_in_menu(uint8_t row, uint8_t column) {
-    video_on_noted_page(video::place_cursor, static_cast<uint16_t>((menu_row + row) << 8 | column), 0);
+    // Put together byte by byte, as DL and DH: shifting and combining the
+    // two takes GCC three times the bytes.
+    union {
+        uint16_t dx;
+        struct {
+            uint8_t dl, dh;
+        } bytes;
+    } at;
+    at.bytes.dl = column;
+    at.bytes.dh = static_cast<uint8_t>(menu_row + row);
+    video_on_noted_page(video::place_cursor, at.dx, 0);
 }
 
 [[gnu::section(".resident.text")]] void write_text(const char* text, uint8_t row, uint8_t column) {
-    place_cursor_in_menu(row, column);
-    for (char c; (c = *text) != 0; ++text) {
-        if (c == prompt_line_break) {
-            place_cursor_in_menu(++row, column);
-        } else {
+    for (;; ++row) {
+        place_cursor_in_menu(row, column);
+        for (char c; (c = *text++) != prompt_line_break;) {
+            if (c == 0) return;
             video_on_noted_page(static_cast<uint16_t>(video::teletype_output | static_cast<uint8_t>(c)), 0,
                                 video::teletype_colour);
         }
