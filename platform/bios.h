@@ -46,13 +46,22 @@ inline void set_cursor_shape(uint16_t shape) {
                  : "ebx", "edx", "esi", "edi", "cc", "memory");
 }
 
+// Function 02h on `page` with a word of cursor_word(), from memory.
+inline void set_cursor_word(const uint8_t& page, const uint16_t& position) {
+    asm volatile("movb %[page], %%bh\n\tmovw %[position], %%dx\n\tmovb $2, %%ah\n\t"
+                 "push %%ebp\n\tint $0x10\n\tpop %%ebp"
+                 :
+                 : [page] "m"(page), [position] "m"(position)
+                 : "eax", "ebx", "edx", "esi", "edi", "cc", "memory");
+}
+
 struct Mode {
     uint8_t mode, columns, page;
 };
 inline Mode mode() {
-    uint16_t ax = 0x0F00, bx;
-    asm volatile("push %%ebp\n\tint $0x10\n\tpop %%ebp"
-                 : "+a"(ax), "=b"(bx)
+    uint16_t ax, bx;
+    asm volatile("movb $0x0F, %%ah\n\tpush %%ebp\n\tint $0x10\n\tpop %%ebp"
+                 : "=a"(ax), "=b"(bx)
                  :
                  : "ecx", "edx", "esi", "edi", "cc", "memory");
     return {uint8_t(ax), uint8_t(ax >> 8), uint8_t(bx >> 8)};

@@ -101,7 +101,7 @@ uint8_t choose() {
     const uint8_t slot = choose();
     if (slot != no_slot) start_learning(slot);
     sweep_row(video::write_cell_function);
-    video_on_noted_page(video::place_cursor, saved_cursor, 0);
+    video::set_cursor_word(noted_page, saved_cursor);
     interrupts::disable();
     resident_state() &= static_cast<uint8_t>(~state_bit::menu_open);
 }
