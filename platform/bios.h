@@ -76,10 +76,10 @@ inline KeyCode read(uint8_t function) {
     asm volatile("int $0x16" : "+a"(ax) : : "cc", "memory");
     return KeyCode(ax);
 }
-// The same with the function byte taken from memory.
+// The same with the function byte taken from memory (AL = 0 as there).
 inline KeyCode read_function_at(const uint8_t& function) {
     uint16_t ax;
-    asm volatile("movb %1, %%ah\n\tint $0x16" : "=a"(ax) : "m"(function) : "cc", "memory");
+    asm volatile("movb %1, %%ah\n\tmovb $0, %%al\n\tint $0x16" : "=a"(ax) : "m"(function) : "cc", "memory");
     return KeyCode(ax);
 }
 }  // namespace keyboard
