@@ -16,16 +16,19 @@ inline constexpr uint16_t place_cursor = 0x0200, read_cell_function = 0x0800, wr
 // BL of teletype output: the colour used in graphics modes.
 inline constexpr uint8_t teletype_colour = 1;
 
-// A service on `page` (BH) with AX, BL and DX as given and CX = 1 (the
-// count of write_cell_function); AX comes back. Function 02h takes the row
-// in DH and the column in DL, 08h gives the character in AL and the
-// attribute in AH, 09h takes them in AL and BL.
-inline uint16_t call_on_page(const uint8_t& page, uint16_t ax, uint16_t bl, uint16_t dx) {
-    asm volatile("movb %[page], %%bh\n\tmovw $1, %%cx\n\tpush %%ebp\n\tint $0x10\n\tpop %%ebp"
-                 : "+a"(ax), "+b"(bl), "+d"(dx)
+// A service on `page` (BH) with AH as in `function`, AL and BL the low and
+// high byte of `cell`, DX as given and CX = 1 (the count of
+// write_cell_function); AX comes back. Function 02h takes the row in DH and
+// the column in DL, 08h gives the character in AL and the attribute in AH,
+// 09h takes them as `cell`, 0Eh the character in AL and the graphics
+// colour in BL.
+inline uint16_t call_on_page(const uint8_t& page, uint16_t function, uint16_t cell, uint16_t dx) {
+    asm volatile("movb %%bl, %%al\n\tmovb %%bh, %%bl\n\tmovb %[page], %%bh\n\tmovw $1, %%cx\n\t"
+                 "push %%ebp\n\tint $0x10\n\tpop %%ebp"
+                 : "+a"(function), "+b"(cell), "+d"(dx)
                  : [page] "m"(page)
                  : "ecx", "esi", "edi", "cc", "memory");
-    return ax;
+    return function;
 }
 
 // The cursor position on `page` (function 03h) as function 02h takes it

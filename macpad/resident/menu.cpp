@@ -40,8 +40,7 @@ constexpr uint16_t monochrome_cursor = 0x0C0D;
     asm("" : "+r"(cell));
     for (uint8_t column = 0; column < menu_columns; ++column, ++cell) {
         place_cursor_in_menu(0, column);
-        const unsigned saved = *cell;
-        const uint16_t got = video_on_noted_page(function | (saved & 0xFF), 0, saved >> 8);
+        const uint16_t got = video_on_noted_page(function, 0, *cell);
         if (function == video::read_cell_function) *cell = got;
     }
 }

@@ -10,8 +10,9 @@
 [[gnu::section(".resident.data")]] uint8_t menu_row = 0;
 [[gnu::section(".resident.data")]] uint8_t noted_page = 0;
 
-[[gnu::section(".resident.text")]] uint16_t video_on_noted_page(unsigned ax, unsigned dx, unsigned bl) {
-    return video::call_on_page(noted_page, static_cast<uint16_t>(ax), static_cast<uint16_t>(bl), static_cast<uint16_t>(dx));
+[[gnu::section(".resident.text")]] uint16_t video_on_noted_page(unsigned function, unsigned dx, unsigned cell) {
+    return video::call_on_page(noted_page, static_cast<uint16_t>(function), static_cast<uint16_t>(cell),
+                               static_cast<uint16_t>(dx));
 }
 
 [[gnu::section(".resident.text")]] void place_cursor_in_menu(uint8_t row, uint8_t column) {
@@ -33,8 +34,7 @@
         place_cursor_in_menu(row, column);
         for (char c; (c = *text++) != prompt_line_break;) {
             if (c == 0) return;
-            video_on_noted_page(static_cast<uint16_t>(video::teletype_output | static_cast<uint8_t>(c)), 0,
-                                video::teletype_colour);
+            video_on_noted_page(video::teletype_output, 0, video::teletype_colour << 8 | static_cast<uint8_t>(c));
         }
     }
 }

@@ -18,7 +18,7 @@ inline constexpr char prompt_line_break = '\x01';
 // video::call_on_page() on the noted page. Every screen call of the menu
 // goes through it: one call site of the BIOS costs fewer resident bytes
 // than one for each service.
-uint16_t video_on_noted_page(unsigned ax, unsigned dx, unsigned bl);
+uint16_t video_on_noted_page(unsigned function, unsigned dx, unsigned cell);
 
 void place_cursor_in_menu(uint8_t row, uint8_t column);
 // Writes the text with the teletype service; the cursor stays behind the
