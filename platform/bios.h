@@ -42,11 +42,14 @@ inline uint16_t cursor_word(const uint8_t& page) {
     return dx;
 }
 
-inline void set_cursor_shape(uint16_t shape) {
-    asm volatile("push %%ebp\n\tint $0x10\n\tpop %%ebp"
+// Function 01h, AL = 0; the shape (start line in CH, end line in CL) as
+// an immediate.
+template <uint16_t shape>
+inline void set_cursor_shape() {
+    asm volatile("movw $0x0100, %%ax\n\tmovw %[shape], %%cx\n\tpush %%ebp\n\tint $0x10\n\tpop %%ebp"
                  :
-                 : "a"(uint16_t(0x0100)), "c"(shape)
-                 : "ebx", "edx", "esi", "edi", "cc", "memory");
+                 : [shape] "i"(shape)
+                 : "eax", "ebx", "ecx", "edx", "esi", "edi", "cc", "memory");
 }
 
 // Function 02h on `page` with a word of cursor_word(), from memory.
@@ -104,17 +107,19 @@ inline Ticks ticks() {
 // it reads the indicator itself, so this read, made by code that merely
 // waits for the clock, puts the indicator back: otherwise the day is lost.
 [[gnu::section(".resident.text.tick_low_word")]] inline uint16_t tick_low_word() {
-    uint16_t ax = 0, dx;
-    asm volatile("int $0x1a\n\t"
+    uint16_t ax;
+    asm volatile("movb $0, %%ah\n\t"
+                 "int $0x1a\n\t"
                  "testb %%al, %%al\n\t"
                  "jz 1f\n\t"
                  "pushw %[bios]\n\t"
                  "popw %%fs\n\t"
                  "movb %%al, %%fs:%c[midnight]\n"
-                 "1:"
-                 : "+a"(ax), "=d"(dx)
+                 "1:\n\t"
+                 "movw %%dx, %%ax"
+                 : "=a"(ax)
                  : [bios] "i"(bios_data_segment.value), [midnight] "i"(offsetof(BiosData, midnight))
-                 : "ecx", "cc", "memory");
-    return dx;
+                 : "ecx", "edx", "cc", "memory");
+    return ax;
 }
 }  // namespace time_of_day

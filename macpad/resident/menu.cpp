@@ -31,6 +31,11 @@ constexpr uint16_t monochrome_cursor = 0x0C0D;
 
 [[gnu::section(".resident.text"), gnu::noinline]] void show(const char* prompt) { write_text(prompt, 0, 0); }
 
+// The two functions of the row differ in one bit, which writing has set:
+// testing it takes fewer bytes than comparing the whole function.
+constexpr unsigned writing_bit = video::write_cell_function ^ video::read_cell_function;
+static_assert((video::write_cell_function & writing_bit) && !(video::read_cell_function & writing_bit));
+
 // Saves the menu row's 80 cells (function read_cell_function), or puts them
 // back (write_cell_function). Reading takes no notice of AL and BL.
 [[gnu::section(".resident.text")]] void sweep_row(unsigned function) {
@@ -41,7 +46,7 @@ constexpr uint16_t monochrome_cursor = 0x0C0D;
     for (uint8_t column = 0; column < menu_columns; ++column, ++cell) {
         place_cursor_in_menu(0, column);
         const uint16_t got = video_on_noted_page(function, 0, *cell);
-        if (function == video::read_cell_function) *cell = got;
+        if (!(function & writing_bit)) *cell = got;
     }
 }
 
@@ -94,7 +99,7 @@ uint8_t choose() {
 
     const video::Mode mode = video::mode();
     noted_page = mode.page;
-    if (mode.mode == monochrome_mode) video::set_cursor_shape(monochrome_cursor);
+    if (mode.mode == monochrome_mode) video::set_cursor_shape<monochrome_cursor>();
     saved_cursor = video::cursor_word(noted_page);
     sweep_row(video::read_cell_function);
     const uint8_t slot = choose();
