@@ -8,70 +8,66 @@
 
 namespace video {
 
-struct Cursor {
-    uint8_t row, column;
-};
-
 // Some video BIOSes lose BP, SI and DI; every call keeps them itself.
-inline void set_cursor(uint8_t page, Cursor at) {
-    asm volatile("push %%ebp\n\tint $0x10\n\tpop %%ebp"
+
+// Functions (AH) that code passes to call_on_page().
+inline constexpr uint16_t place_cursor = 0x0200, read_cell_function = 0x0800, write_cell_function = 0x0900,
+                          teletype_output = 0x0E00;
+// BL of teletype output: the colour used in graphics modes.
+inline constexpr uint8_t teletype_colour = 1;
+
+// A service on `page` (BH) with AH as in `function`, AL and BL the low and
+// high byte of `cell`, DX as given and CX = 1 (the count of
+// write_cell_function); AX comes back. Function 02h takes the row in DH and
+// the column in DL, 08h gives the character in AL and the attribute in AH,
+// 09h takes them as `cell`, 0Eh the character in AL and the graphics
+// colour in BL.
+inline uint16_t call_on_page(const uint8_t& page, uint16_t function, uint16_t cell, uint16_t dx) {
+    asm volatile("movb %%bl, %%al\n\tmovb %%bh, %%bl\n\tmovb %[page], %%bh\n\tmovw $1, %%cx\n\t"
+                 "push %%ebp\n\tint $0x10\n\tpop %%ebp"
+                 : "+a"(function), "+b"(cell), "+d"(dx)
+                 : [page] "m"(page)
+                 : "ecx", "esi", "edi", "cc", "memory");
+    return function;
+}
+
+// The cursor position on `page` (function 03h) as function 02h takes it
+// in DX.
+inline uint16_t cursor_word(const uint8_t& page) {
+    uint16_t dx;
+    asm volatile("movb %[page], %%bh\n\tmovb $3, %%ah\n\tpush %%ebp\n\tint $0x10\n\tpop %%ebp"
+                 : "=d"(dx)
+                 : [page] "m"(page)
+                 : "eax", "ebx", "ecx", "esi", "edi", "cc", "memory");
+    return dx;
+}
+
+// Function 01h, AL = 0; the shape (start line in CH, end line in CL) as
+// an immediate.
+template <uint16_t shape>
+inline void set_cursor_shape() {
+    asm volatile("movw $0x0100, %%ax\n\tmovw %[shape], %%cx\n\tpush %%ebp\n\tint $0x10\n\tpop %%ebp"
                  :
-                 : "a"(uint16_t(0x0200)), "b"(uint16_t(page << 8)), "d"(uint16_t(at.row << 8 | at.column))
-                 : "esi", "edi", "cc", "memory");
+                 : [shape] "i"(shape)
+                 : "eax", "ebx", "ecx", "edx", "esi", "edi", "cc", "memory");
 }
 
-struct CursorState {
-    Cursor position;
-    uint16_t shape;
-};
-inline CursorState cursor(uint8_t page) {
-    uint16_t cx, dx;
-    asm volatile("push %%ebp\n\tint $0x10\n\tpop %%ebp"
-                 : "=c"(cx), "=d"(dx)
-                 : "a"(uint16_t(0x0300)), "b"(uint16_t(page << 8))
-                 : "esi", "edi", "cc", "memory");
-    return {{uint8_t(dx >> 8), uint8_t(dx)}, cx};
-}
-
-inline void set_cursor_shape(uint16_t shape) {
-    asm volatile("push %%ebp\n\tint $0x10\n\tpop %%ebp"
+// Function 02h on `page` with a word of cursor_word(), from memory.
+inline void set_cursor_word(const uint8_t& page, const uint16_t& position) {
+    asm volatile("movb %[page], %%bh\n\tmovw %[position], %%dx\n\tmovb $2, %%ah\n\t"
+                 "push %%ebp\n\tint $0x10\n\tpop %%ebp"
                  :
-                 : "a"(uint16_t(0x0100)), "c"(shape)
-                 : "ebx", "edx", "esi", "edi", "cc", "memory");
-}
-
-// Character in the low byte, attribute in the high byte.
-inline uint16_t read_cell(uint8_t page) {
-    uint16_t ax = 0x0800;
-    asm volatile("push %%ebp\n\tint $0x10\n\tpop %%ebp"
-                 : "+a"(ax)
-                 : "b"(uint16_t(page << 8))
-                 : "ecx", "edx", "esi", "edi", "cc", "memory");
-    return ax;
-}
-
-inline void write_cell(uint8_t page, uint16_t cell) {
-    asm volatile("push %%ebp\n\tint $0x10\n\tpop %%ebp"
-                 :
-                 : "a"(uint16_t(0x0900 | uint8_t(cell))), "b"(uint16_t(page << 8 | cell >> 8)), "c"(uint16_t(1))
-                 : "edx", "esi", "edi", "cc", "memory");
-}
-
-// Teletype output; BL is the colour used in graphics modes.
-inline void teletype(uint8_t page, uint8_t character) {
-    asm volatile("push %%ebp\n\tint $0x10\n\tpop %%ebp"
-                 :
-                 : "a"(uint16_t(0x0E00 | character)), "b"(uint16_t(page << 8 | 1))
-                 : "ecx", "edx", "esi", "edi", "cc", "memory");
+                 : [page] "m"(page), [position] "m"(position)
+                 : "eax", "ebx", "edx", "esi", "edi", "cc", "memory");
 }
 
 struct Mode {
     uint8_t mode, columns, page;
 };
 inline Mode mode() {
-    uint16_t ax = 0x0F00, bx;
-    asm volatile("push %%ebp\n\tint $0x10\n\tpop %%ebp"
-                 : "+a"(ax), "=b"(bx)
+    uint16_t ax, bx;
+    asm volatile("movb $0x0F, %%ah\n\tpush %%ebp\n\tint $0x10\n\tpop %%ebp"
+                 : "=a"(ax), "=b"(bx)
                  :
                  : "ecx", "edx", "esi", "edi", "cc", "memory");
     return {uint8_t(ax), uint8_t(ax >> 8), uint8_t(bx >> 8)};
@@ -84,6 +80,12 @@ namespace keyboard {
 inline KeyCode read(uint8_t function) {
     uint16_t ax = uint16_t(function << 8);
     asm volatile("int $0x16" : "+a"(ax) : : "cc", "memory");
+    return KeyCode(ax);
+}
+// The same with the function byte taken from memory (AL = 0 as there).
+inline KeyCode read_function_at(const uint8_t& function) {
+    uint16_t ax;
+    asm volatile("movb %1, %%ah\n\tmovb $0, %%al\n\tint $0x16" : "=a"(ax) : "m"(function) : "cc", "memory");
     return KeyCode(ax);
 }
 }  // namespace keyboard
@@ -105,17 +107,19 @@ inline Ticks ticks() {
 // it reads the indicator itself, so this read, made by code that merely
 // waits for the clock, puts the indicator back: otherwise the day is lost.
 [[gnu::section(".resident.text.tick_low_word")]] inline uint16_t tick_low_word() {
-    uint16_t ax = 0, dx;
-    asm volatile("int $0x1a\n\t"
+    uint16_t ax;
+    asm volatile("movb $0, %%ah\n\t"
+                 "int $0x1a\n\t"
                  "testb %%al, %%al\n\t"
                  "jz 1f\n\t"
                  "pushw %[bios]\n\t"
                  "popw %%fs\n\t"
                  "movb %%al, %%fs:%c[midnight]\n"
-                 "1:"
-                 : "+a"(ax), "=d"(dx)
+                 "1:\n\t"
+                 "movw %%dx, %%ax"
+                 : "=a"(ax)
                  : [bios] "i"(bios_data_segment.value), [midnight] "i"(offsetof(BiosData, midnight))
-                 : "ecx", "cc", "memory");
-    return dx;
+                 : "ecx", "edx", "cc", "memory");
+    return ax;
 }
 }  // namespace time_of_day

@@ -10,7 +10,8 @@
 
 namespace {
 
-[[gnu::section(".resident.data")]] video::Cursor saved_cursor;
+// DX of the cursor position service: row in the high byte.
+[[gnu::section(".resident.data")]] uint16_t saved_cursor;
 
 constexpr uint8_t status_mark_column = 58;
 // The last cell is the status mark: a blank when the menu opens, then the
@@ -28,23 +29,30 @@ static_assert(sizeof exists_prompt == 58 && sizeof full_prompt == 58);
 constexpr uint8_t monochrome_mode = 7;
 constexpr uint16_t monochrome_cursor = 0x0C0D;
 
-[[gnu::section(".resident.text")]] void show(const char* prompt) { write_text(prompt, 0, 0); }
+[[gnu::section(".resident.text"), gnu::noinline]] void show(const char* prompt) { write_text(prompt, 0, 0); }
 
-// Saves the menu row's 80 cells, or puts them back.
-[[gnu::section(".resident.text")]] void sweep_row(bool restore) {
-    for (unsigned column = 0; column < menu_columns; ++column) {
-        place_cursor_in_menu(0, static_cast<uint8_t>(column));
-        if (restore) {
-            video::write_cell(noted_page, saved_row.cells[column]);
-        } else {
-            saved_row.cells[column] = video::read_cell(noted_page);
-        }
+// The two functions of the row differ in one bit, which writing has set:
+// testing it takes fewer bytes than comparing the whole function.
+constexpr unsigned writing_bit = video::write_cell_function ^ video::read_cell_function;
+static_assert((video::write_cell_function & writing_bit) && !(video::read_cell_function & writing_bit));
+
+// Saves the menu row's 80 cells (function read_cell_function), or puts them
+// back (write_cell_function). Reading takes no notice of AL and BL.
+[[gnu::section(".resident.text")]] void sweep_row(unsigned function) {
+    uint16_t* cell = saved_row.cells;
+    // A pointer in a register is addressed in fewer bytes than the row's
+    // address plus an index.
+    asm("" : "+r"(cell));
+    for (uint8_t column = 0; column < menu_columns; ++column, ++cell) {
+        place_cursor_in_menu(0, column);
+        const uint16_t got = video_on_noted_page(function, 0, *cell);
+        if (!(function & writing_bit)) *cell = got;
     }
 }
 
 [[gnu::section(".resident.text")]] void start_learning(uint8_t slot) {
     MacroBody& body = macro_table.bodies[slot];
-    body.clear();
+    body = MacroBody{};
     learn_position = body.keys;
     learn_room = macro_body_keys;
     resident_state() |= state_bit::learning;
@@ -56,16 +64,16 @@ constexpr uint16_t monochrome_cursor = 0x0C0D;
 // it; with a section of its own GCC inlines it otherwise, in 11 bytes more.
 uint8_t choose() {
     for (;;) {
+        // A new key is refused only when the table is full, and then the
+        // full prompt comes again.
         show(macro_table.is_full() ? full_prompt : first_prompt);
-        uint8_t slot;
-        for (;;) {
-            const KeyCode key = read_key();
-            if (key == key_abort) return no_slot;
-            slot = macro_table.lookup(key);
-            if (slot != no_slot) break;
+        const KeyCode key = read_key();
+        if (key == key_abort) return no_slot;
+        uint8_t slot = macro_table.lookup(key);
+        if (slot == no_slot) {
             slot = macro_table.add(key);
             if (slot != no_slot) return slot;
-            show(full_prompt);
+            continue;
         }
         show(exists_prompt);
         uint8_t answer;
@@ -91,13 +99,13 @@ uint8_t choose() {
 
     const video::Mode mode = video::mode();
     noted_page = mode.page;
-    if (mode.mode == monochrome_mode) video::set_cursor_shape(monochrome_cursor);
-    saved_cursor = video::cursor(noted_page).position;
-    sweep_row(false);
+    if (mode.mode == monochrome_mode) video::set_cursor_shape<monochrome_cursor>();
+    saved_cursor = video::cursor_word(noted_page);
+    sweep_row(video::read_cell_function);
     const uint8_t slot = choose();
     if (slot != no_slot) start_learning(slot);
-    sweep_row(true);
-    video::set_cursor(noted_page, saved_cursor);
+    sweep_row(video::write_cell_function);
+    video::set_cursor_word(noted_page, saved_cursor);
     interrupts::disable();
     resident_state() &= static_cast<uint8_t>(~state_bit::menu_open);
 }

@@ -10,19 +10,41 @@
 [[gnu::section(".resident.data")]] uint8_t menu_row = 0;
 [[gnu::section(".resident.data")]] uint8_t noted_page = 0;
 
+[[gnu::section(".resident.text")]] uint16_t video_on_noted_page(unsigned function, unsigned dx, unsigned cell) {
+    return video::call_on_page(noted_page, static_cast<uint16_t>(function), static_cast<uint16_t>(cell),
+                               static_cast<uint16_t>(dx));
+}
+
 [[gnu::section(".resident.text")]] void place_cursor_in_menu(uint8_t row, uint8_t column) {
-    video::set_cursor(noted_page, {static_cast<uint8_t>(menu_row + row), column});
+    // Put together byte by byte, as DL and DH: shifting and combining the
+    // two takes GCC three times the bytes.
+    union {
+        uint16_t dx;
+        struct {
+            uint8_t dl, dh;
+        } bytes;
+    } at;
+    at.bytes.dl = column;
+    at.bytes.dh = static_cast<uint8_t>(menu_row + row);
+    video_on_noted_page(video::place_cursor, at.dx, 0);
 }
 
 [[gnu::section(".resident.text")]] void write_text(const char* text, uint8_t row, uint8_t column) {
-    place_cursor_in_menu(row, column);
-    for (; *text; ++text) {
-        if (*text == prompt_line_break) {
-            place_cursor_in_menu(++row, column);
-        } else {
-            video::teletype(noted_page, static_cast<uint8_t>(*text));
+    for (;; ++row) {
+        place_cursor_in_menu(row, column);
+        for (char c; (c = *text++) != prompt_line_break;) {
+            if (c == 0) return;
+            video_on_noted_page(video::teletype_output, 0, video::teletype_colour << 8 | static_cast<uint8_t>(c));
         }
     }
+}
+
+[[gnu::section(".resident.text")]] uint16_t read_key_word() {
+    interrupts::disable();
+    resident_state() |= state_bit::menu_reading;
+    const KeyCode key = keyboard::read_function_at(served_function);
+    interrupts::enable();
+    return key.word;
 }
 
 [[gnu::section(".resident.text")]] uint8_t read_character() {

@@ -6,7 +6,6 @@
 
 #include "macpad/resident/working_state.h"
 #include "platform/bios.h"
-#include "platform/interrupts.h"
 #include "platform/key_code.h"
 
 extern uint8_t menu_row;    // screen row of the menu, 0-49
@@ -15,6 +14,11 @@ extern uint8_t noted_page;  // video page active when the menu opened; 0 outside
 // A prompt text ends with a 0 byte; a byte 01h starts a new line at the
 // column where the text began.
 inline constexpr char prompt_line_break = '\x01';
+
+// video::call_on_page() on the noted page. Every screen call of the menu
+// goes through it: one call site of the BIOS costs fewer resident bytes
+// than one for each service.
+uint16_t video_on_noted_page(unsigned function, unsigned dx, unsigned cell);
 
 void place_cursor_in_menu(uint8_t row, uint8_t column);
 // Writes the text with the teletype service; the cursor stays behind the
@@ -26,13 +30,10 @@ void write_text(const char* text, uint8_t row, uint8_t column);
 // with interrupts on; the mark and the INT go with them off, so that no
 // read from inside an interrupt can come in between and be taken for the
 // menu's own.
-inline KeyCode read_key() {
-    interrupts::disable();
-    resident_state() |= state_bit::menu_reading;
-    const KeyCode key = keyboard::read(served_function);
-    interrupts::enable();
-    return key;
-}
+uint16_t read_key_word();
+// Called through this wrapper: a word comes back in a register, a KeyCode
+// returned by a call in memory.
+inline KeyCode read_key() { return KeyCode(read_key_word()); }
 // The next key that has a character, a to z made upper case.
 uint8_t read_character();
 // A tone until the next timer tick.

@@ -198,6 +198,41 @@ TEST(MacpadPlayback, TheBeepDrivesTheSpeakerAndGivesPort61Back) {
     }
 }
 
+// While the tone sounds, the INT 16h handler installed at that moment (here
+// a probe put in front of MACPAD after it went resident) gets function FDh
+// with AL = FFh, BX = 0 and CX = 2; the probe notes them and passes every
+// call on.
+TEST(MacpadPlayback, TheBeepAnnouncesItselfThroughTheVectorOfThatMoment) {
+    Resident m;
+    with_macro(m);
+    m.lock(Lock::num);
+    constexpr uint16_t probe = 0x8000;  // free conventional memory
+    constexpr uint16_t noted_ax = 0x20, noted_bx = 0x22, noted_cx = 0x24, calls = 0x26, previous = 0x28;
+    const std::string code = {
+        '\x80', '\xFC', '\xFD',                  // cmp ah, 0FDh
+        '\x75', '\x13',                          // jne pass
+        '\x2E', '\xA3', noted_ax, 0,              // mov [cs:noted_ax], ax
+        '\x2E', '\x89', '\x1E', noted_bx, 0,      // mov [cs:noted_bx], bx
+        '\x2E', '\x89', '\x0E', noted_cx, 0,      // mov [cs:noted_cx], cx
+        '\x2E', '\xFE', '\x06', calls, 0,         // inc byte [cs:calls]
+        '\x2E', '\xFF', '\x2E', previous, 0,      // pass: jmp far [cs:previous]
+    };
+    m.pc.poke(probe, 0, code);
+    m.pc.poke16(probe, previous, m.pc.peek16(0, 0x58));
+    m.pc.poke16(probe, previous + 2, m.pc.peek16(0, 0x5A));
+    m.pc.poke8(probe, calls, 0);
+    m.pc.poke16(0, 0x58, 0);
+    m.pc.poke16(0, 0x5A, probe);
+
+    m.type({key::F5, k('x')});
+    EXPECT_EQ(m.read(1), std::vector<uint16_t>{key::F5}) << "a key waits: the trigger comes with a beep";
+    EXPECT_EQ(m.beeps(), 1);
+    EXPECT_EQ(m.pc.peek8(probe, calls), 1);
+    EXPECT_EQ(m.pc.peek16(probe, noted_ax), 0xFDFF);
+    EXPECT_EQ(m.pc.peek16(probe, noted_bx), 0);
+    EXPECT_EQ(m.pc.peek16(probe, noted_cx), 2);
+}
+
 TEST(MacpadPlayback, ABeepAtMidnightEndsAtTheRollover) {
     Resident m;
     with_macro(m);
