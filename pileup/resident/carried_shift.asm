@@ -1,6 +1,7 @@
 ; The shift key that a scripted key word comes only with, as INT 16h shows
 ; it: carried_shift::shown_of, step for step, over the same tables, which
-; the C++ side builds at compile time (services.cpp keeps them resident).
+; the C++ side builds at compile time (carried_shift_tables.cpp keeps them
+; resident).
 ; The compiler's 16-bit code for the walk takes twice the bytes.
         bits 16
         cpu 386

@@ -121,12 +121,12 @@ TEST(CommandLine, HighBytesAloneSkipTheHelpAndInstall) {
     EXPECT_NE(p.segment(), 0);
 }
 
-TEST(CommandLine, RunInstallsWithTheBannerKeepingAtMost148Paragraphs) {
+TEST(CommandLine, RunInstallsWithTheBannerKeepingAtMost132Paragraphs) {
     for (const char* args : {"RUN", "rUn", "R", "RX"}) {
         Pileup p;
         auto r = p.install(args);
         EXPECT_TRUE(r.environment_freed);
-        EXPECT_LE(r.kept_paragraphs, 148) << args;
+        EXPECT_LE(r.kept_paragraphs, 132) << args;
         std::vector<std::string> lines;
         for (size_t at = 0, next; (next = r.stdout_text.find("\r\n", at)) != std::string::npos; at = next + 2)
             lines.push_back(r.stdout_text.substr(at, next - at));
@@ -338,11 +338,13 @@ TEST(KeyScript, FailedScriptInstallsNothing) {
 
 // A path longer than the 89 characters the buffer holds is refused before
 // anything is opened (a cut name could name another file); the bytes behind
-// the buffer (the ring's size word) stay as they are. 89 characters go to DOS.
+// the buffer stay as a name that fits leaves them. 89 characters go to DOS.
 TEST(KeyScript, PathsLongerThanTheBufferAreRefused) {
     struct Case { size_t length; const char* message; };
-    for (Case c : {Case{90, "No such path found.\r\n"}, Case{127 - 3, "No such path found.\r\n"},
-                   Case{89, "No such file found.\r\n"}}) {
+    constexpr uint16_t buffer_bytes = 90, behind_bytes = 8;
+    std::string behind_a_fitting_name;
+    for (Case c : {Case{89, "No such file found.\r\n"}, Case{90, "No such path found.\r\n"},
+                   Case{127 - 3, "No such path found.\r\n"}}) {
         Pileup p;
         p.pc.files().write("K.TXT", "0123456789<nt>");
         const std::string name = std::string(c.length - 5, 'D') + "K.TXT";
@@ -350,8 +352,11 @@ TEST(KeyScript, PathsLongerThanTheBufferAreRefused) {
         EXPECT_EQ(r.exit_code, 1) << c.length;
         EXPECT_EQ(r.stdout_text, c.message) << c.length;
         const uint16_t image = uint16_t(r.psp + emupc::psp::paragraphs);
-        EXPECT_EQ(p.pc.peek16(image, symbol("key_ring")), 512);
-        EXPECT_EQ(p.pc.peek(image, symbol("key_script_name"), 89), name.substr(0, 89)) << c.length;
+        const uint16_t buffer = symbol("key_script_name");
+        EXPECT_EQ(p.pc.peek(image, buffer, 89), name.substr(0, 89)) << c.length;
+        const std::string behind = p.pc.peek(image, uint16_t(buffer + buffer_bytes), behind_bytes);
+        if (behind_a_fitting_name.empty()) behind_a_fitting_name = behind;
+        EXPECT_EQ(behind, behind_a_fitting_name) << c.length;
     }
 }
 

@@ -196,12 +196,13 @@ TEST(ControlAbsent, WithoutPileupTheBiosAnswers) {
     EXPECT_EQ(out.bx(), signature);
 }
 
-// The resident stack is the file-name buffer, whose first ten bytes hold the
-// entries' own cells: every service must stay above them.
-TEST_F(Control, TheResidentStackStaysAboveItsCells) {
-    const uint16_t buffer = symbol("key_script_name");
-    constexpr uint16_t cells = 10, size = 90;
-    for (uint16_t at = cells; at < size; ++at) p.pc.poke8(p.seg, uint16_t(buffer + at), 0xA5);
+// Every entry runs on its caller's stack and keeps no cells of its own: of
+// the resident copy, the paths of every entry write the ring alone (the
+// switch words come back On at the end).
+TEST_F(Control, EveryEntryWritesTheRingAlone) {
+    const uint16_t ring = symbol("key_ring"), ring_end = uint16_t(ring + 6 + 2 * slots + slots / 8);
+    const uint16_t end = symbol("resident_end");
+    const std::string before = p.pc.peek(p.seg, 0, end);
     p.pc.type("ab");
     p.pc.hold(emupc::Shift::ctrl);
     p.pc.hold(emupc::Shift::left_shift);
@@ -210,22 +211,24 @@ TEST_F(Control, TheResidentStackStaysAboveItsCells) {
     p.pc.type("cd");
     p.keyboard(0x01);
     p.keyboard(0x02);
+    p.keyboard(0x12);
     p.keyboard(0x00);
     p.keyboard(0x10);
-    p.append({0xFA00, 0x1E61, 0xFB00});
+    p.append({0xFA00, 0x1E61, 0x2100, 0xFB00});
+    p.keyboard(0x02);
+    p.keyboard(0x01);
     p.keyboard(0x00);
     p.keyboard(0x00);
+    p.keyboard(0x00);
+    p.keyboard(0x01);
     for (uint8_t dl : {0, 1, 2, 3, 5, 6}) p.control(dl);
     p.control(3, emu_test::marked_registers(), true);
-    uint16_t lowest = size;
-    for (uint16_t at = cells; at < size; ++at)
-        if (p.pc.peek8(p.seg, uint16_t(buffer + at)) != 0xA5) {
-            lowest = at;
-            break;
-        }
-    std::printf("[ measure  ] resident stack: %u of %u bytes used, %u to spare\n", unsigned(size - lowest),
-                unsigned(size - cells), unsigned(lowest - cells));
-    EXPECT_GE(lowest, cells + 8);
+    ASSERT_EQ(p.capture_switch(), on_capture);
+    const std::string after = p.pc.peek(p.seg, 0, end);
+    for (uint16_t at = 0; at < end; ++at) {
+        if (at >= ring && at < ring_end) continue;
+        EXPECT_EQ(after[at], before[at]) << "at " << at;
+    }
 }
 
 }  // namespace
