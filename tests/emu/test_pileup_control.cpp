@@ -130,6 +130,45 @@ TEST_F(Control, AppendThatExactlyFillsTheRingIsComplete) {
     EXPECT_EQ(p.ring().size(), 511u);
 }
 
+// The append stores its keys in runs split where the ring wraps: every key
+// lands in its slot, in order, with its typed bit cleared and no other
+// slot's bit touched, wherever tail stands and wherever the room ends.
+TEST_F(Control, AppendAcrossTheWrapAndUpToTheRoom) {
+    const struct {
+        uint16_t head, tail, keys, taken;
+    } cases[] = {
+        {505, 505, 15, 15},  // wraps after seven keys
+        {497, 497, 15, 15},  // ends on the last slot: tail wraps to the first
+        {10, 500, 30, 21},   // the room ends past the wrap: cut there
+        {0, 500, 11, 11},    // fills the ring up to the last slot
+        {5, 4, 3, 0},        // a full ring takes nothing
+        {300, 299, 1, 0},
+    };
+    const uint16_t typed = uint16_t(symbol("key_ring") + 6 + 2 * slots);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.head) + " " + std::to_string(c.tail) + " " + std::to_string(c.keys));
+        Pileup q;
+        q.install();
+        q.set_positions(c.head, c.tail);
+        q.pc.poke(q.seg, typed, std::string(slots / 8, '\xFF'));
+        std::vector<uint16_t> keys;
+        for (uint16_t i = 0; i < c.keys; ++i) keys.push_back(uint16_t(0x2000 + i));
+        emupc::Regs out = q.append(keys, 0x200);
+        const bool cut = c.taken < c.keys;
+        EXPECT_EQ(out.dx(), c.taken);
+        EXPECT_EQ(out.cf(), cut);
+        EXPECT_EQ(out.si(), 0x200 + 2 * c.taken);
+        EXPECT_EQ(out.ax(), cut ? keys[c.taken] : 0);
+        EXPECT_EQ(q.tail(), (c.tail + c.taken) % slots);
+        for (uint16_t i = 0; i < c.taken; ++i) EXPECT_EQ(q.slot(uint16_t((c.tail + i) % slots)), keys[i]) << i;
+        const std::string bits = q.pc.peek(q.seg, typed, slots / 8);
+        for (uint16_t slot = 0; slot < slots; ++slot) {
+            const bool appended = uint16_t((slot - c.tail + slots) % slots) < c.taken;
+            EXPECT_EQ(bool(uint8_t(bits[slot / 8]) >> (slot % 8) & 1), !appended) << "slot " << slot;
+        }
+    }
+}
+
 TEST_F(Control, AppendOfAnEmptyList) {
     p.pc.type("x");
     emupc::Regs out = p.append({}, 0x400);
