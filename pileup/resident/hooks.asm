@@ -15,6 +15,13 @@
 
         extern key_ring, carried_shift_of
 
+; A slot number wraps by its high byte alone: for the ring's 512 slots the
+; low byte's part of the mask is all ones.
+%if RING_SLOT_COUNT & 0xFF || RING_SLOT_COUNT & (RING_SLOT_COUNT - 1)
+%error "a slot number's wrap masks its high byte alone"
+%endif
+SLOT_HIGH_MASK equ (RING_SLOT_COUNT - 1) >> 8
+
         section .resident.3 progbits alloc write
         global previous_int9, previous_int11, previous_int16
 previous_int9:  dd 0            ; offset, segment: as in the vector table
@@ -78,7 +85,7 @@ capture_next:                           ; SI = head, BX to CX the buffer
 capture_put:
         movzx ebp, word [cs:key_ring + RING_TAIL]
         lea dx, [bp + 1]
-        and dx, RING_SLOT_COUNT - 1
+        and dh, SLOT_HIGH_MASK
         cmp dx, [cs:key_ring + RING_HEAD]
         je capture_more                 ; the ring is full: the key goes
         bts [cs:key_ring + RING_TYPED], bp
@@ -165,7 +172,11 @@ service_switch:
         cmp ah, 0x02
         je .shift_flags
         ja .done
-        ; A real key at head is read or peeked by the same steps.
+        ; A real key at head is read or peeked by the same steps. Marks
+        ; are for this service alone: no program ever sees one, so a
+        ; program that peeks and then reads gets from the read the key the
+        ; peek showed. The Off word is a key to both, and the read of it
+        ; switches the buffer Off.
 .again: cli                             ; AH = 00h (a read, also while it waits) or 01h
         push bx
         mov bx, [cs:key_ring + RING_HEAD]
@@ -173,44 +184,36 @@ service_switch:
         je .empty
         add bx, bx
         cmp word [cs:key_ring + RING_SLOTS + bx], FIRST_SPECIAL_WORD
-        jae .special
-.key:   test ah, ah                     ; ZF = 0 for the peek: its answer
-        mov ax, [cs:key_ring + RING_SLOTS + bx]
-        jnz .peeked
-        shr bx, 1
-        inc bx
-        and bx, RING_SLOT_COUNT - 1
-        mov [cs:key_ring + RING_HEAD], bx
-        pop bx
-        iret
-        ; Marks are for this service alone: no program ever sees one, so a
-        ; program that peeks and then reads gets from the read the key the
-        ; peek showed. The Off word is a key to both, and the read of it
-        ; switches the buffer Off.
-.special:
+        jb .key
         cmp byte [cs:key_ring + RING_SLOTS + 1 + bx], OFF_SPECIAL_SCAN
         jne .mark
         test ah, ah
         jnz .key
         call switch_off
-        jmp .key
+.key:   test ah, ah                     ; ZF = 0 for the peek: its answer
+        mov ax, [cs:key_ring + RING_SLOTS + bx]
+        jnz .peeked
+        shr bx, 1
+        inc bx
+        and bh, SLOT_HIGH_MASK
+        mov [cs:key_ring + RING_HEAD], bx
+        pop bx
+.done:  iret
 .mark:  shr bx, 1                       ; dropped, with a moment open after it
         inc bx
-        and bx, RING_SLOT_COUNT - 1
+        and bh, SLOT_HIGH_MASK
         mov [cs:key_ring + RING_HEAD], bx
 .open:  pop bx
 .wait:  sti
         jmp .again
-.empty: test ah, ah
-        jz .open                        ; the read waits
-        add bx, bx                      ; the peek shows the word at head
-        mov ax, [cs:key_ring + RING_SLOTS + bx]
-        cmp ax, ax                      ; ZF = 1: no key
-.peeked:
+.empty: add bx, bx
+        cmp ah, 0x01
+        jne .open                       ; the read waits
+        mov ax, [cs:key_ring + RING_SLOTS + bx] ; the peek shows the word at head,
+.peeked:                                ; with ZF = 1: no key
         pop bx
         sti                             ; the flags of the peek's own test
         retf 2
-.done:  iret
 .shift_flags:                           ; 02h by the path of 12h, called as an interrupt, then AH cleared
         pushf
         push cs
@@ -236,8 +239,8 @@ service_switch:
         bt [key_ring + RING_TYPED], si
         jc .add                         ; a typed key: its shift keys are the BIOS's
         add si, si
-        mov dx, [key_ring + RING_SLOTS + si]
-        call dword carried_shift_of     ; BX = what the key comes with (it returns by O32 RET)
+        mov ax, [key_ring + RING_SLOTS + si]
+        call carried_shift_of           ; BX = what the key comes with
 .add:   or [esp + 28], bx               ; into the answer: the saved AX, which POPAD gives back
         popad
         pop es
@@ -289,7 +292,7 @@ control_entry:
         jmp .done
 .status:
         mov ax, [cs:capture_switch]
-        mov dx, [cs:key_ring + RING_SIZE]
+        mov dx, RING_SLOT_COUNT         ; what the ring's size word holds
 .done:  clc
         jmp .served
 .unknown:
@@ -321,7 +324,7 @@ control_entry:
         mov dx, [cs:key_ring + RING_HEAD]
         stc
         sbb dx, bx                      ; head - tail - 1: the room left
-        and dx, RING_SLOT_COUNT - 1
+        and dh, SLOT_HIGH_MASK
         mov cx, dx
         inc cx
         push ds
@@ -347,7 +350,7 @@ control_entry:
         btr [cs:key_ring + RING_TYPED], bx ; an appended key is no keystroke
         inc bx
         loop .key
-        and bx, RING_SLOT_COUNT - 1
+        and bh, SLOT_HIGH_MASK
         xchg ax, cx
         jmp .run
 .stored:

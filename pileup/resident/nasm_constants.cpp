@@ -7,7 +7,6 @@ void nasm_constants() {
     using nasm::number;
     nasm::shared_constants();
     asm(".pushsection .nasm_constants, \"a\"\n"
-        ".ascii \"%%define RING_SIZE %c[ring_size]\\n\"\n"
         ".ascii \"%%define RING_HEAD %c[ring_head]\\n\"\n"
         ".ascii \"%%define RING_SLOTS %c[ring_slots]\\n\"\n"
         ".ascii \"%%define RING_TAIL %c[ring_tail]\\n\"\n"
@@ -24,7 +23,7 @@ void nasm_constants() {
         ".ascii \"%%define FUNCTION_FLUSH %c[flush]\\n\"\n"
         ".popsection"
         :
-        : [ring_size] "i"(number(offsetof(KeyRing, size))), [ring_head] "i"(number(offsetof(KeyRing, head))),
+        : [ring_head] "i"(number(offsetof(KeyRing, head))),
           [ring_slots] "i"(number(offsetof(KeyRing, slots))), [ring_tail] "i"(number(offsetof(KeyRing, tail))),
           [ring_typed] "i"(number(offsetof(KeyRing, typed))), [slot_count] "i"(number(ring_slot_count)),
           [first_special] "i"(number(first_special_word)),
