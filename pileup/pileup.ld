@@ -5,11 +5,11 @@
    The image is ordered so that the part that stays resident comes first:
    the resident header, then the resident part, then the start-up part,
    which DOS gets back when the program goes resident. PILEUP's resident
-   part is ordered by its input sections .resident.1 to .resident.5
-   (file-name buffer, key ring, vectors and the scripted shift word, hooks,
-   the walk of the carried-shift tables), then what its C++ names resident
-   by the section attribute (.resident.text, .resident.rodata,
-   .resident.data); whatever else the compiler emits is start-up. */
+   part is ordered by its input sections .resident.2 to .resident.5 (key
+   ring, vectors, hooks, the walk of the carried-shift tables), then what
+   its C++ names resident by the section attribute (.resident.text,
+   .resident.rodata, .resident.data); whatever else the compiler emits is
+   start-up. */
 
 OUTPUT_FORMAT(binary)
 ENTRY(resident_header)

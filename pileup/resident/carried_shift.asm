@@ -1,6 +1,7 @@
 ; The shift key that a scripted key word comes only with, as INT 16h shows
 ; it: carried_shift::shown_of, step for step, over the same tables, which
-; the C++ side builds at compile time (services.cpp keeps them resident).
+; the C++ side builds at compile time (carried_shift_tables.cpp keeps them
+; resident).
 ; The compiler's 16-bit code for the walk takes twice the bytes.
         bits 16
         cpu 386
@@ -10,12 +11,11 @@
         section .resident.5 progbits alloc exec
         global carried_shift_of
 
-; DX = the key word, BX = 0; gives BX = the shift-flags bits in the low
+; AX = the key word, BX = 0; gives BX = the shift-flags bits in the low
 ; byte, the Left Ctrl and Left Alt bits of function 12h in the high byte.
 ; Called from the keyboard service's shift-state path (hooks.asm) with
 ; DS = ES = CS and DF = 0; changes AX, CX, SI and DI.
 carried_shift_of:
-        mov ax, dx
         test al, al
         jz .extended
         cmp al, 0xE0
@@ -42,4 +42,4 @@ carried_shift_of:
 .shown: mov bh, bl                      ; Left Ctrl 01h, Left Alt 02h
         shr bh, 1
         add bl, bl                      ; Shift 02h, Ctrl 04h, Alt 08h
-        o32 ret
+        ret

@@ -1,34 +1,26 @@
-; PILEUP's resident entry points: the two hooks with their switch words, the
-; INT 11h entry, and the one path by which all of them run their C++ routine
-; on the resident stack.
+; PILEUP's resident entry points: the two hooks with their switch words and
+; the INT 11h entry.
 ;
-; Stack plan: the hottest paths (the keystroke capture, the read of a key,
-; the append, the shift state) are assembly and use a few bytes of the
-; caller's stack for the registers they change. Every C++ routine runs with
-; interrupts disabled from its entry to its return, so no interrupt can
-; arrive while the resident stack is in use, and one stack serves all entry
-; points. Interrupts are open only on the caller's own stack: inside the
-; previous keyboard handler (called before the switch), in the keyboard
-; service's first instructions and its call of the previous handler for the
-; shift state, and in the key read's wait, between two calls of its
-; routine. A keystroke, or a timer handler that reads the keyboard or calls
-; INT 11h, therefore always finds the resident stack free.
-;
-; The resident stack is the key-script file-name buffer: the name is needed
-; only by the start-up code, before the hooks are set, and is dead once the
-; program is resident; the start-up clears it before it sets them. Its first
-; bytes hold the entry's own two cells; the stack grows down from the end
-; towards them.
+; Stack plan: every path is assembly and uses a few bytes of the caller's
+; stack for the registers it changes; there is no resident stack. The
+; resident part is small by this: the routines that the compiler made of
+; the same steps took twice the bytes, and a stack of their own besides.
+; Interrupts are open only inside the previous keyboard handler (called
+; before the switch), in the keyboard service's first instructions and its
+; call of the previous handler for the shift state, and in the key read's
+; wait.
         bits 16
         cpu 386
 %include "nasm_constants.inc"
-%include "platform/saved_registers.inc"
 
-        extern key_script_name, key_ring, serve_keyboard, serve_control, carried_shift_of
+        extern key_ring, carried_shift_of
 
-STACK_TOP equ key_script_name + KEY_SCRIPT_NAME_BYTES ; the registers are saved right below
-caller_stack equ key_script_name    ; ESP, then SS, of the interrupted code
-routine equ key_script_name + 6     ; near address (dword, upper half 0) of the C++ routine
+; A slot number wraps by its high byte alone: for the ring's 512 slots the
+; low byte's part of the mask is all ones.
+%if RING_SLOT_COUNT & 0xFF || RING_SLOT_COUNT & (RING_SLOT_COUNT - 1)
+%error "a slot number's wrap masks its high byte alone"
+%endif
+SLOT_HIGH_MASK equ (RING_SLOT_COUNT - 1) >> 8
 
         section .resident.3 progbits alloc write
         global previous_int9, previous_int11, previous_int16
@@ -93,7 +85,7 @@ capture_next:                           ; SI = head, BX to CX the buffer
 capture_put:
         movzx ebp, word [cs:key_ring + RING_TAIL]
         lea dx, [bp + 1]
-        and dx, RING_SLOT_COUNT - 1
+        and dh, SLOT_HIGH_MASK
         cmp dx, [cs:key_ring + RING_HEAD]
         je capture_more                 ; the ring is full: the key goes
         bts [cs:key_ring + RING_TYPED], bp
@@ -180,41 +172,47 @@ service_switch:
         cmp ah, 0x02
         je .shift_flags
         ja .done
-        ; The common case takes no stack switch: a read of a key. Marks,
-        ; the Off word and the peek are the C++ routine's.
-.again: cli
-        cmp ah, 0x01                    ; a read that waits still has AH = 00h
-        je .peek
+        ; A real key at head is read or peeked by the same steps. Marks
+        ; are for this service alone: no program ever sees one, so a
+        ; program that peeks and then reads gets from the read the key the
+        ; peek showed. The Off word is a key to both, and the read of it
+        ; switches the buffer Off.
+.again: cli                             ; AH = 00h (a read, also while it waits) or 01h
         push bx
         mov bx, [cs:key_ring + RING_HEAD]
         cmp bx, [cs:key_ring + RING_TAIL]
         je .empty
         add bx, bx
+        cmp word [cs:key_ring + RING_SLOTS + bx], FIRST_SPECIAL_WORD
+        jb .key
+        cmp byte [cs:key_ring + RING_SLOTS + 1 + bx], OFF_SPECIAL_SCAN
+        jne .mark
+        test ah, ah
+        jnz .key
+        call switch_off
+.key:   test ah, ah                     ; ZF = 0 for the peek: its answer
         mov ax, [cs:key_ring + RING_SLOTS + bx]
-        cmp ax, FIRST_SPECIAL_WORD
-        jae .other_read
+        jnz .peeked
         shr bx, 1
         inc bx
-        and bx, RING_SLOT_COUNT - 1
+        and bh, SLOT_HIGH_MASK
         mov [cs:key_ring + RING_HEAD], bx
         pop bx
-        iret
-.empty: pop bx
+.done:  iret
+.mark:  shr bx, 1                       ; dropped, with a moment open after it
+        inc bx
+        and bh, SLOT_HIGH_MASK
+        mov [cs:key_ring + RING_HEAD], bx
+.open:  pop bx
 .wait:  sti
         jmp .again
-.other_read:
-        pop bx
-        mov ah, 0x00                    ; the routine tells the functions by AH
-.peek:  mov word [cs:routine], serve_keyboard ; again after every open moment
+.empty: add bx, bx
         cmp ah, 0x01
-        je .routine_peek
-        call run_resident
-        jc .wait                        ; no key to give yet, or a mark went
-.done:  iret
-.routine_peek:
-        call run_resident
-        jc .wait                        ; a mark went: look at the next word
-        sti                             ; the flags of the routine's own test
+        jne .open                       ; the read waits
+        mov ax, [cs:key_ring + RING_SLOTS + bx] ; the peek shows the word at head,
+.peeked:                                ; with ZF = 1: no key
+        pop bx
+        sti                             ; the flags of the peek's own test
         retf 2
 .shift_flags:                           ; 02h by the path of 12h, called as an interrupt, then AH cleared
         pushf
@@ -241,8 +239,8 @@ service_switch:
         bt [key_ring + RING_TYPED], si
         jc .add                         ; a typed key: its shift keys are the BIOS's
         add si, si
-        mov dx, [key_ring + RING_SLOTS + si]
-        call dword carried_shift_of     ; BX = what the key comes with (it returns by O32 RET)
+        mov ax, [key_ring + RING_SLOTS + si]
+        call carried_shift_of           ; BX = what the key comes with
 .add:   or [esp + 28], bx               ; into the answer: the saved AX, which POPAD gives back
         popad
         pop es
@@ -274,10 +272,33 @@ control_entry:
         mov cx, cs                      ; presence answer: CX:BX = the version word
         mov bx, PRESENCE_ANSWER
         iret
+%if FUNCTION_ON != FUNCTION_PRESENCE + 2 || FUNCTION_STATUS != FUNCTION_ON + 1 || \
+    FUNCTION_APPEND != FUNCTION_ON + 2 || FUNCTION_FLUSH != FUNCTION_ON + 3
+%error "the functions are told apart in the order 0 and 1, 2, then 3 to 5"
+%endif
 .serve: cmp dl, FUNCTION_APPEND
         je .append
-        mov word [cs:routine], serve_control
-        call run_resident
+        cmp dl, FUNCTION_STATUS
+        je .status
+        cmp dl, FUNCTION_FLUSH
+        je .flush
+        cmp dl, FUNCTION_ON
+        je .on
+        ja .unknown                     ; 6 and up: 3 to 5 are above
+        call switch_off                 ; 1, and the short form's 0
+        jmp .done
+.on:    mov word [cs:capture_switch], SWITCH_CAPTURE_ON ; the capture's word first
+        mov word [cs:service_switch], SWITCH_SERVICE_ON
+        jmp .done
+.status:
+        mov ax, [cs:capture_switch]
+        mov dx, RING_SLOT_COUNT         ; what the ring's size word holds
+.done:  clc
+        jmp .served
+.unknown:
+        stc
+        jmp .served
+.flush: and dword [cs:key_ring + RING_HEAD], 0 ; CF = 0
 .served:
         push bp
         mov bp, sp                      ; [bp + 6]: the caller's flags
@@ -289,58 +310,63 @@ control_entry:
         ; word, while the ring has room, in one run with interrupts off, so
         ; that no keystroke comes between them. Gives DX = the keys taken,
         ; SI on the word it stopped at, AX = that word and CF = 1 when it is
-        ; not the zero word (the ring filled up).
+        ; not the zero word (the ring filled up). The list is measured
+        ; first, over no more words than the room and its zero word, and
+        ; the keys are then stored in at most two runs, split where the
+        ; ring wraps, so that the loop per key stays four instructions.
 .append:
-        push ebx
-        push cx
+        push es
         push di
+        push cx
+        push bx
         cld
-        movzx ebx, word [cs:key_ring + RING_TAIL]
-        mov cx, [cs:key_ring + RING_HEAD]
+        mov bx, [cs:key_ring + RING_TAIL]
+        mov dx, [cs:key_ring + RING_HEAD]
         stc
-        sbb cx, bx                      ; head - tail - 1: the room left
-        and cx, RING_SLOT_COUNT - 1
+        sbb dx, bx                      ; head - tail - 1: the room left
+        and dh, SLOT_HIGH_MASK
+        mov cx, dx
+        inc cx
+        push ds
+        pop es
         mov di, si
-        jcxz .full
-.next:  lodsw
-        test ax, ax
-        jz .all_taken
+        xor ax, ax
+        repne scasw                     ; CX = 0 when no zero word came in time
+        sub dx, cx                      ; the keys taken: up to the zero word, or the room
+        mov cx, dx
+        push cs
+        pop es
+.run:   jcxz .stored                    ; CX keys left, to store from slot BX on
+        lea di, [bx + key_ring + RING_SLOTS]
+        add di, bx
+        mov ax, RING_SLOT_COUNT
+        sub ax, bx                      ; the slots up to the wrap
+        cmp ax, cx
+        jb .split
+        mov ax, cx
+.split: sub cx, ax
+        xchg ax, cx                     ; CX for this run, AX left for the next
+.key:   movsw
         btr [cs:key_ring + RING_TYPED], bx ; an appended key is no keystroke
-        mov [cs:key_ring + RING_SLOTS + ebx * 2], ax
         inc bx
-        and bx, RING_SLOT_COUNT - 1
-        loop .next
-.full:  mov ax, [si]
-        jmp .appended
-.all_taken:
-        dec si                          ; back on the zero word
-        dec si
-.appended:
+        loop .key
+        and bh, SLOT_HIGH_MASK
+        xchg ax, cx
+        jmp .run
+.stored:
         mov [cs:key_ring + RING_TAIL], bx
-        mov dx, si
-        sub dx, di
-        shr dx, 1
-        pop di
+        mov ax, [si]                    ; the word it stopped at
+        pop bx
         pop cx
-        pop ebx
+        pop di
+        pop es
         cmp ax, 1                       ; CF = 1 for the zero word,
         cmc                             ; then 1 for any other
         jmp .served
 
-; Runs [routine] on the resident stack with DS = ES = SS = CS, DF = 0 and
-; the caller's registers saved at the top of the stack (SavedRegisters, at
-; the same place every time). Every register and segment register comes
-; back as saved there (with the routine's changes), and so do the flags,
-; through which the routine answers its entry. Called with interrupts off;
-; they stay off.
-run_resident:
-        mov [cs:caller_stack], esp
-        mov [cs:caller_stack + 4], ss
-        push cs
-        pop ss
-        mov esp, STACK_TOP
-        SAVE_CALLER_REGISTERS
-        o32 call [routine]
-        RESTORE_CALLER_REGISTERS
-        lss esp, [cs:caller_stack]
+; Both switch words Off, the capture's first. Interrupts are off in every
+; caller: no interrupt sees one hook On and the other Off.
+switch_off:
+        mov word [cs:capture_switch], SWITCH_OFF
+        mov word [cs:service_switch], SWITCH_OFF
         ret

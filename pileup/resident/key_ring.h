@@ -1,6 +1,8 @@
 // The key ring: 512 slots, at most 511 keys, one consumer (the keyboard
-// service moves head) and producers that move only tail. Portable: the same
-// code runs in the resident copy and in the host's unit tests.
+// service moves head) and producers that move only tail. Portable: the
+// layout is the resident copy's, and the operations below are the ring's
+// rules, which the host's unit tests hold and the resident entries
+// (hooks.asm) follow step for step in assembly.
 //
 // Head and tail are slot numbers (0 to 511), so every copy of the program
 // reads them alike and a transient run can replace a resident ring as one
@@ -35,22 +37,13 @@ struct KeyRing {
         uint16_t after = next(tail);
         if (after == head) return false;
         slots[tail] = key;
-        // The 386's bit-string instructions index the bits by slot number
-        // in one instruction; the shifts and masks of C++ cost some thirty
-        // bytes of resident code at each use.
-        if (by_keystroke)
-            asm("btsw %1, %0" : "+m"(typed) : "r"(tail));
-        else
-            asm("btrw %1, %0" : "+m"(typed) : "r"(tail));
+        const uint8_t bit = static_cast<uint8_t>(1u << (tail % 8));
+        typed[tail / 8] = static_cast<uint8_t>(by_keystroke ? typed[tail / 8] | bit : typed[tail / 8] & ~bit);
         tail = after;
         return true;
     }
     // Whether the key at head was typed; only when not empty.
-    bool typed_at_head() const {
-        bool set;
-        asm("btw %2, %1" : "=@ccc"(set) : "m"(typed), "r"(head));
-        return set;
-    }
+    constexpr bool typed_at_head() const { return typed[head / 8] >> (head % 8) & 1; }
     // Only when not empty.
     constexpr KeyCode take() {
         KeyCode key = slots[head];
@@ -68,7 +61,7 @@ struct KeyRing {
     // full, and gives the word it stopped at: zero when all were taken, else
     // the first word left over. The list steps past each word it gives up.
     // Tail moves key by key, so the caller keeps other producers out for the
-    // whole run (the resident copy runs it with interrupts disabled).
+    // whole run (the resident append runs with interrupts disabled).
     template <class List>
     KeyCode append(List& list) {
         KeyCode key;

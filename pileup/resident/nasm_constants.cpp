@@ -7,7 +7,6 @@ void nasm_constants() {
     using nasm::number;
     nasm::shared_constants();
     asm(".pushsection .nasm_constants, \"a\"\n"
-        ".ascii \"%%define KEY_SCRIPT_NAME_BYTES %c[name_bytes]\\n\"\n"
         ".ascii \"%%define RING_HEAD %c[ring_head]\\n\"\n"
         ".ascii \"%%define RING_SLOTS %c[ring_slots]\\n\"\n"
         ".ascii \"%%define RING_TAIL %c[ring_tail]\\n\"\n"
@@ -15,13 +14,24 @@ void nasm_constants() {
         ".ascii \"%%define RING_SLOT_COUNT %c[slot_count]\\n\"\n"
         ".ascii \"%%define FIRST_SPECIAL_WORD %c[first_special]\\n\"\n"
         ".ascii \"%%define FUNCTION_APPEND %c[append]\\n\"\n"
+        ".ascii \"%%define OFF_SPECIAL_SCAN %c[off_scan]\\n\"\n"
+        ".ascii \"%%define SWITCH_OFF %c[switch_off]\\n\"\n"
+        ".ascii \"%%define SWITCH_CAPTURE_ON %c[capture_on]\\n\"\n"
+        ".ascii \"%%define SWITCH_SERVICE_ON %c[service_on]\\n\"\n"
+        ".ascii \"%%define FUNCTION_ON %c[on]\\n\"\n"
+        ".ascii \"%%define FUNCTION_STATUS %c[status]\\n\"\n"
+        ".ascii \"%%define FUNCTION_FLUSH %c[flush]\\n\"\n"
         ".popsection"
         :
-        : [name_bytes] "i"(number(key_script_name_bytes)), [ring_head] "i"(number(offsetof(KeyRing, head))),
+        : [ring_head] "i"(number(offsetof(KeyRing, head))),
           [ring_slots] "i"(number(offsetof(KeyRing, slots))), [ring_tail] "i"(number(offsetof(KeyRing, tail))),
           [ring_typed] "i"(number(offsetof(KeyRing, typed))), [slot_count] "i"(number(ring_slot_count)),
           [first_special] "i"(number(first_special_word)),
-          [append] "i"(number(resident_service::function::append)));
+          [append] "i"(number(resident_service::function::append)), [off_scan] "i"(number(off_special_scan)),
+          [switch_off] "i"(number(switch_word::off)), [capture_on] "i"(number(switch_word::capture_on)),
+          [service_on] "i"(number(switch_word::service_on)), [on] "i"(number(resident_service::function::on)),
+          [status] "i"(number(resident_service::function::status)),
+          [flush] "i"(number(resident_service::function::flush)));
     asm(".pushsection .nasm_constants, \"a\"\n"
         ".ascii \"%%define BIOS_DATA_SEGMENT %c[segment]\\n\"\n"
         ".ascii \"%%define BIOS_SHIFT_FLAGS %c[shift_flags]\\n\"\n"

@@ -8,8 +8,11 @@
 #include "platform/bios_data.h"
 #include "platform/far.h"
 #include "platform/key_code.h"
-#include "platform/saved_registers.h"
 
+// The key script's file name, as the options give it. The start-up part
+// alone reads it: it lies there, behind the resident part, and the resident
+// header's name buffer position names it in the program's own layout, as
+// the start-up position names the start-up code.
 inline constexpr uint16_t key_script_name_bytes = 90;
 
 // Ctrl and Left Shift held, Alt and Right Shift up: a keystroke empties the
@@ -20,6 +23,7 @@ inline constexpr uint8_t flush_chord = shift_flag::ctrl | shift_flag::left_shift
 // Words from F000h up are special: one with scan byte FBh switches the
 // buffer Off as a program reads it, the others are marks.
 inline constexpr uint16_t first_special_word = 0xF000;
+inline constexpr uint8_t off_special_scan = 0xFB;
 
 extern "C" {
 extern char key_script_name[key_script_name_bytes];
@@ -30,9 +34,6 @@ extern uint16_t capture_switch, service_switch;
 void keystroke_capture();
 void keyboard_service();
 void control_entry();
-// Their C++ routines (services.cpp), run by the hooks on the resident stack.
-void serve_keyboard(SavedRegisters& caller);
-void serve_control(SavedRegisters& caller);
 }
 
 // Head, tail and slots: the block that a hand-over copies as a whole.

@@ -70,10 +70,6 @@ void go_resident() {
     const uint8_t options = going_resident::prepare();
     print_message(banner.bytes);
 
-    // The name buffer becomes the hooks' stack and cells, and the entries
-    // write only the lower half of the routine address there: no byte of
-    // the key script's name may stay behind.
-    for (char& c : key_script_name) c = 0;
     const ResidentHome home =
         going_resident::find_home("PILEUP", dos::near_offset(resident_end), dos::near_offset(resident_end),
                                   options & option_keep_low);

@@ -30,10 +30,6 @@ using emupc::Pc;
 constexpr uint8_t patterns[] = {0x5A, 0xA5};
 // How far below the caller's stack pointer the pattern goes.
 constexpr uint16_t caller_stack_watched = 512;
-// The first bytes of PILEUP's resident stack are the entry's own cells (the
-// caller's SS:ESP and the routine's address, hooks.asm): written on every
-// entry, never part of the stack proper.
-constexpr uint16_t pileup_entry_cells = 10;
 
 struct StackArea {
     uint16_t segment, low, top;  // [low, top) in segment
@@ -103,10 +99,8 @@ struct Pileup : pileup_test::Pileup {
         install();
         emu_test::count_own_code(pc, "PILEUP");
     }
-    StackArea stack() const {
-        using pileup_test::symbol;
-        return {seg, uint16_t(symbol("key_script_name") + pileup_entry_cells), symbol("key_ring")};
-    }
+    // PILEUP's paths all run on the caller's stack: it keeps none of its own.
+    StackArea stack() const { return {seg, 0, 0}; }
 };
 
 using PileupPath = std::function<Prepared(Pileup&)>;

@@ -130,6 +130,45 @@ TEST_F(Control, AppendThatExactlyFillsTheRingIsComplete) {
     EXPECT_EQ(p.ring().size(), 511u);
 }
 
+// The append stores its keys in runs split where the ring wraps: every key
+// lands in its slot, in order, with its typed bit cleared and no other
+// slot's bit touched, wherever tail stands and wherever the room ends.
+TEST_F(Control, AppendAcrossTheWrapAndUpToTheRoom) {
+    const struct {
+        uint16_t head, tail, keys, taken;
+    } cases[] = {
+        {505, 505, 15, 15},  // wraps after seven keys
+        {497, 497, 15, 15},  // ends on the last slot: tail wraps to the first
+        {10, 500, 30, 21},   // the room ends past the wrap: cut there
+        {0, 500, 11, 11},    // fills the ring up to the last slot
+        {5, 4, 3, 0},        // a full ring takes nothing
+        {300, 299, 1, 0},
+    };
+    const uint16_t typed = uint16_t(symbol("key_ring") + 6 + 2 * slots);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.head) + " " + std::to_string(c.tail) + " " + std::to_string(c.keys));
+        Pileup q;
+        q.install();
+        q.set_positions(c.head, c.tail);
+        q.pc.poke(q.seg, typed, std::string(slots / 8, '\xFF'));
+        std::vector<uint16_t> keys;
+        for (uint16_t i = 0; i < c.keys; ++i) keys.push_back(uint16_t(0x2000 + i));
+        emupc::Regs out = q.append(keys, 0x200);
+        const bool cut = c.taken < c.keys;
+        EXPECT_EQ(out.dx(), c.taken);
+        EXPECT_EQ(out.cf(), cut);
+        EXPECT_EQ(out.si(), 0x200 + 2 * c.taken);
+        EXPECT_EQ(out.ax(), cut ? keys[c.taken] : 0);
+        EXPECT_EQ(q.tail(), (c.tail + c.taken) % slots);
+        for (uint16_t i = 0; i < c.taken; ++i) EXPECT_EQ(q.slot(uint16_t((c.tail + i) % slots)), keys[i]) << i;
+        const std::string bits = q.pc.peek(q.seg, typed, slots / 8);
+        for (uint16_t slot = 0; slot < slots; ++slot) {
+            const bool appended = uint16_t((slot - c.tail + slots) % slots) < c.taken;
+            EXPECT_EQ(bool(uint8_t(bits[slot / 8]) >> (slot % 8) & 1), !appended) << "slot " << slot;
+        }
+    }
+}
+
 TEST_F(Control, AppendOfAnEmptyList) {
     p.pc.type("x");
     emupc::Regs out = p.append({}, 0x400);
@@ -196,12 +235,13 @@ TEST(ControlAbsent, WithoutPileupTheBiosAnswers) {
     EXPECT_EQ(out.bx(), signature);
 }
 
-// The resident stack is the file-name buffer, whose first ten bytes hold the
-// entries' own cells: every service must stay above them.
-TEST_F(Control, TheResidentStackStaysAboveItsCells) {
-    const uint16_t buffer = symbol("key_script_name");
-    constexpr uint16_t cells = 10, size = 90;
-    for (uint16_t at = cells; at < size; ++at) p.pc.poke8(p.seg, uint16_t(buffer + at), 0xA5);
+// Every entry runs on its caller's stack and keeps no cells of its own: of
+// the resident copy, the paths of every entry write the ring alone (the
+// switch words come back On at the end).
+TEST_F(Control, EveryEntryWritesTheRingAlone) {
+    const uint16_t ring = symbol("key_ring"), ring_end = uint16_t(ring + 6 + 2 * slots + slots / 8);
+    const uint16_t end = symbol("resident_end");
+    const std::string before = p.pc.peek(p.seg, 0, end);
     p.pc.type("ab");
     p.pc.hold(emupc::Shift::ctrl);
     p.pc.hold(emupc::Shift::left_shift);
@@ -210,22 +250,24 @@ TEST_F(Control, TheResidentStackStaysAboveItsCells) {
     p.pc.type("cd");
     p.keyboard(0x01);
     p.keyboard(0x02);
+    p.keyboard(0x12);
     p.keyboard(0x00);
     p.keyboard(0x10);
-    p.append({0xFA00, 0x1E61, 0xFB00});
+    p.append({0xFA00, 0x1E61, 0x2100, 0xFB00});
+    p.keyboard(0x02);
+    p.keyboard(0x01);
     p.keyboard(0x00);
     p.keyboard(0x00);
+    p.keyboard(0x00);
+    p.keyboard(0x01);
     for (uint8_t dl : {0, 1, 2, 3, 5, 6}) p.control(dl);
     p.control(3, emu_test::marked_registers(), true);
-    uint16_t lowest = size;
-    for (uint16_t at = cells; at < size; ++at)
-        if (p.pc.peek8(p.seg, uint16_t(buffer + at)) != 0xA5) {
-            lowest = at;
-            break;
-        }
-    std::printf("[ measure  ] resident stack: %u of %u bytes used, %u to spare\n", unsigned(size - lowest),
-                unsigned(size - cells), unsigned(lowest - cells));
-    EXPECT_GE(lowest, cells + 8);
+    ASSERT_EQ(p.capture_switch(), on_capture);
+    const std::string after = p.pc.peek(p.seg, 0, end);
+    for (uint16_t at = 0; at < end; ++at) {
+        if (at >= ring && at < ring_end) continue;
+        EXPECT_EQ(after[at], before[at]) << "at " << at;
+    }
 }
 
 }  // namespace

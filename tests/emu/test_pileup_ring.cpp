@@ -150,9 +150,14 @@ TEST_F(Ring, ReadWaitsForAKeyTypedLater) {
 }
 
 TEST_F(Ring, PeekShowsTheKeyAtHeadAndRemovesNothing) {
+    // An empty ring: ZF = 1 with the word its head slot last held.
+    p.set_positions(7, 7);
+    p.pc.poke16(p.seg, Pileup::slot_address(7), 0x1234);
     emupc::Regs empty = p.keyboard(0x01);
     EXPECT_TRUE(empty.zf());
+    EXPECT_EQ(empty.ax(), 0x1234);
     EXPECT_TRUE(empty.interrupts_enabled());
+    p.set_positions(0, 0);
     p.pc.type("xy");
     for (int i = 0; i < 2; ++i) {
         emupc::Regs r = p.keyboard(0x01);
