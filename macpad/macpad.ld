@@ -6,8 +6,8 @@
      .head                 resident header (jump to the start-up code)
      resident code/data    what the code names resident (sections
                            .resident.text, .resident.rodata, .resident.data,
-                           .resident.bss) and the resident stack (which holds
-                           the banner until then)
+                           .resident.bss), the resident stack and the
+                           menu's saved row
      macro_table           320 bytes: signature, count, reserved, triggers
      bodies' area          3,840 bytes: everything else (start-up code,
                            messages, help text); what does not fit runs on
@@ -37,7 +37,6 @@ SECTIONS
         . = ALIGN(4);
         KEEP(*(.resident.stack))
         resident_stack_top = .;
-        /* The banner runs on from the stack into the menu's saved row. */
         KEEP(*(.resident.stack.row))
         . = ALIGN(2);
         macro_table = .;

@@ -8,5 +8,6 @@ inline constexpr uint8_t menu_columns = 80;
 struct SavedRow {
     uint16_t cells[menu_columns];
 };
-// Defined with the resident stack, whose banner runs on into it.
+// Defined with the resident stack, which the linker script keeps in front
+// of it.
 extern SavedRow saved_row;

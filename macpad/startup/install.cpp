@@ -7,6 +7,7 @@
 #include "macpad/resident/menu.h"
 #include "macpad/resident/resident_stack.h"
 #include "macpad/resident/settings.h"
+#include "macpad/startup/banner.h"
 #include "platform/dos.h"
 #include "platform/interrupts.h"
 
@@ -36,7 +37,7 @@ namespace {
 }  // namespace
 
 void go_resident(bool load_area_filled) {
-    print_message(resident_stack.bytes);
+    print_message(installation_banner);
     const uint8_t options = going_resident::prepare();
     // The copy takes the table's head and leaves the bodies' area behind:
     // it holds the start-up code, which is running.
