@@ -28,6 +28,9 @@ const Program this_program = Program::macpad;
 
 extern "C" const char cpu_too_old_message[] = "MACPAD.EXE needs an 80386 or later.\r\n$";
 
+// Written by each S or L option before it is read (see identity.h).
+char file_name_buffer[file_name_buffer_size];
+
 namespace {
 
 constexpr char program_name[] = "MACPAD.EXE$";

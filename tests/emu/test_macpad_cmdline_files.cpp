@@ -261,18 +261,21 @@ TEST(MacpadFiles, ACountAbove128StaysInsideTheTable) {
 // A name longer than the 95-byte buffer holds is refused before any file
 // is opened: nothing behind the buffer changes.
 TEST(MacpadFiles, ALongFileNameIsRefusedInsideItsBuffer) {
-    Macpad m;
-    std::ifstream exe(macpad, std::ios::binary);
-    const std::string program((std::istreambuf_iterator<char>(exe)), {});
-    const size_t image_start = size_t(uint8_t(program[8]) | uint8_t(program[9]) << 8) * 16;
     const uint16_t buffer = symbol("file_name_buffer");
-
+    // What lies behind the buffer after a name that fits, to compare with.
+    std::string behind;
+    {
+        Macpad m;
+        auto r = m.run("L" + std::string(8, 'A'));
+        behind = m.pc.peek(uint16_t(r.psp + emupc::psp::paragraphs), uint16_t(buffer + 95), 32);
+    }
+    Macpad m;
     auto r = m.run("L" + std::string(120, 'A'));
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.stdout_text, "No such path found.\r\n");
     const uint16_t image = uint16_t(r.psp + emupc::psp::paragraphs);
     EXPECT_EQ(m.pc.peek(image, buffer, 95), std::string(94, 'A') + '\0');
-    EXPECT_EQ(m.pc.peek(image, uint16_t(buffer + 95), 32), program.substr(image_start + buffer + 95, 32));
+    EXPECT_EQ(m.pc.peek(image, uint16_t(buffer + 95), 32), behind);
 }
 
 // The whole way a user goes: learn a macro in the menu while a program reads
