@@ -6,11 +6,10 @@
         cpu 386
 %include "nasm_constants.inc"
 %include "platform/saved_registers.inc"
-IF_HIGH equ 0x02                ; the interrupt flag in the flags' high byte
         section .resident.text progbits alloc exec
         global macpad_int11_entry, macpad_int16_entry
         global previous_int11, previous_int16, read_previous
-        global read_function, trigger_end, step_gives
+        global read_function, trigger_body, step_gives
         extern serve_step, resident_stack_top, resident_header
         extern keys_to_pass, hot_key, activation_lock, macro_table
 
@@ -123,20 +122,20 @@ macpad_int16_entry:
         jnz .give               ; the menu's own read, or one while it waits
 .learning:
         inc word [cs:busy]
-        mov word [cs:trigger_end], 0
+        mov word [cs:trigger_body], 0
         jmp .step
-.trigger:
-        mov [cs:trigger_end], di        ; one past the trigger found
+.trigger:                       ; DI one past the trigger found
+        sub di, macro_table + TABLE_TRIGGERS + 2
+        imul di, di, MACRO_BODY_BYTES / 2
+        add di, macro_table + TABLE_BODIES
+        mov [cs:trigger_body], di
         pop di
         pop cx
         pop es
 .step:                          ; busy raised, the key in AX
+        cmp word [cs:busy], 1
+        jne .here               ; the menu's read: on the resident stack already
         mov [cs:entry_ss], ss
-        push ax
-        mov ax, cs
-        cmp ax, [cs:entry_ss]
-        pop ax
-        je .here                ; the menu's read: on the resident stack already
         push cs
         pop ss
         xchg esp, [cs:free_top] ; free_top: the caller's ESP for a moment
@@ -155,10 +154,11 @@ macpad_int16_entry:
         cmp byte [cs:step_gives], 0
         jne .give
         jmp .test
-.run:   sti
-        SAVE_CALLER_REGISTERS
-        and byte [esp + SAVED_FLAGS + 1], ~IF_HIGH & 0xFF ; the POPF below keeps them off
+.run:   SAVE_CALLER_REGISTERS      ; with interrupts off: so is the POPF below
+        sti
+        movzx eax, word [esp + SAVED_EAX]
         call dword serve_step           ; 66 E8 rel32: the C++ side returns with RETL
+        mov [esp + SAVED_EAX], ax
         RESTORE_CALLER_REGISTERS
         cli
         dec word [cs:busy]
@@ -210,5 +210,5 @@ entry_ss:       resw 1          ; SS as the entry found it
 wait_stack:     resw 1          ; 2 below the innermost caller's SS:ESP
 read_ax:        resb 1          ; AX of the read being served: its AL
 read_function:  resb 1          ; and its function
-trigger_end:    resw 1          ; one past the trigger found, else 0
+trigger_body:   resw 1          ; the body of the trigger found, else 0
 step_gives:     resb 1          ; set by serve_step: the key goes to the caller

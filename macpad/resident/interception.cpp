@@ -65,16 +65,16 @@ static_assert(macro_body_keys < keyboard_buffer::slots, "a whole body fits in th
     return false;
 }
 
-// The trigger of `slot` is replaced by its macro, whose keys are then read
-// in its place, through PILEUP's ring or else the BIOS buffer. While a key
-// waits in the BIOS buffer the trigger goes to the caller itself, with a
-// beep, as does every key that is no trigger.
-[[gnu::always_inline]] inline bool play(uint8_t slot) {
+// A trigger is replaced by its macro, whose keys are then read in its
+// place, through PILEUP's ring or else the BIOS buffer. While a key waits in
+// the BIOS buffer the trigger goes to the caller itself, with a beep, as
+// does every key that is no trigger.
+[[gnu::always_inline]] inline bool play(const MacroBody& body) {
     if (!keyboard_buffer::empty()) {
         beep();
         return false;
     }
-    const KeyCode* const keys = macro_table.bodies[slot].keys;
+    const KeyCode* const keys = body.keys;
     unsigned n;
     if (!word_scan::find(keys, macro_body_keys, KeyCode{}, n)) n = macro_body_keys;
     uint8_t queued;
@@ -92,29 +92,24 @@ static_assert(macro_body_keys < keyboard_buffer::slots, "a whole body fits in th
     return true;
 }
 
-// The slot of the trigger that the entry's scan stopped behind.
-[[gnu::always_inline]] inline uint8_t slot_before(uint16_t end) {
-    const uint16_t first = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(macro_table.head.triggers));
-    return static_cast<uint8_t>((end - first) / sizeof(KeyCode) - 1);
-}
-
 // The entry has tested the key in the order of the concerns: the keys of a
 // macro queued, the hot key, learning, the lock, the triggers.
 [[gnu::always_inline]] inline bool step(KeyCode key, uint8_t function) {
-    if (trigger_end) return play(slot_before(trigger_end));
+    if (trigger_body) return play(*reinterpret_cast<const MacroBody*>(uintptr_t{trigger_body}));
     if (key == hot_key) return open_menu(function);
     return learn(key);
 }
 
 }  // namespace
 
-extern "C" [[gnu::section(".resident.text")]] void serve_step(SavedRegisters& caller) {
+extern "C" [[gnu::section(".resident.text")]] uint16_t serve_step(uint16_t key) {
     const uint8_t function = read_function;
-    step_gives = !step(KeyCode{caller.ax()}, function);
-    if (step_gives) return;
-    caller.ax() = read_previous(static_cast<uint16_t>(function << 8));
+    step_gives = !step(KeyCode{key}, function);
+    if (step_gives) return key;
+    key = read_previous(static_cast<uint16_t>(function << 8));
     read_function = function;  // for a step of the key read, whatever read came in between
     // A key of a macro reaches the entry's count before any read passed on
     // unserved could take it.
     if (!keys_to_pass) interrupts::enable();
+    return key;
 }
