@@ -154,8 +154,8 @@ macpad_int16_entry:
         cmp byte [cs:step_gives], 0
         jne .give
         jmp .test
-.run:   SAVE_CALLER_REGISTERS      ; with interrupts off: so is the POPF below
-        sti
+.run:   SAVE_CALLER_REGISTERS      ; the flags saved with interrupts off, so
+        sti                             ; that the restore's POPF turns them off
         movzx eax, word [esp + SAVED_EAX]
         call dword serve_step           ; 66 E8 rel32: the C++ side returns with RETL
         mov [esp + SAVED_EAX], ax

@@ -17,6 +17,9 @@
 [[gnu::section(".resident.data")]] KeyCode* learn_position;
 [[gnu::section(".resident.data")]] uint8_t learn_room;
 [[gnu::section(".resident.data")]] uint8_t served_function;
+// Keys of the macro last queued that are still to be read: the entry gives
+// them to the caller as they come, looked at by no other test (a key of a
+// macro that is a trigger or the hot key is only a key).
 [[gnu::section(".resident.data")]] uint8_t keys_to_pass;
 
 namespace {
@@ -25,9 +28,9 @@ static_assert(macro_body_keys < keyboard_buffer::slots, "a whole body fits in th
 
 // PILEUP's append takes a list that ends with a zero word: the body's keys
 // with one behind them, so the table itself is never touched. Not inlined:
-// the list would lie in the frame of every read that waits, below which a
-// read from inside an interrupt nests. Gives the number of keys PILEUP took,
-// with interrupts off.
+// the list would lie in the frame of every step, below which a beep or a
+// read from inside an interrupt goes on. Gives the number of keys PILEUP
+// took, with interrupts off.
 [[gnu::section(".resident.text"), gnu::noinline]] uint8_t append_to_pileup(const KeyCode* keys, unsigned n) {
     uint16_t list[macro_body_keys + 1];
     word_scan::copy(list, &keys->word, n);

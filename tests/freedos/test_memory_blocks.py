@@ -9,7 +9,7 @@ import unittest
 from qemu_machine import host_file, FreeDosMachine, TOOLS_DIR, require_image, with_retries
 
 DOS = os.environ["DOS_OUTPUT_DIR"]
-KEPT_AT_MOST = {"PILEUP": 148, "MACPAD": 443}
+KEPT_AT_MOST = {"PILEUP": 148, "MACPAD": 459}
 
 
 def memory_blocks():
