@@ -152,8 +152,8 @@ macpad_int16_entry:
 .here:  call .run
 .stepped:
         cmp byte [cs:step_gives], 0
-        jne .give
-        jmp .test
+        je .test                ; the next key read, to be tested
+        iret
 .run:   SAVE_CALLER_REGISTERS      ; the flags saved with interrupts off, so
         sti                             ; that the restore's POPF turns them off
         movzx eax, word [esp + SAVED_EAX]

@@ -6,14 +6,13 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// At least twice the deepest use measured anywhere: 206 bytes in the
-// emulated PC (a beep inside a key read of the menu that a read from inside
-// an interrupt opened while a program waited), 256 there while every key
-// was tested on this stack, when SeaBIOS with its video BIOS took about 206
-// and DOSBox's BIOS without one 198; the rest is for other programs'
-// interrupt handlers. Reads wait for their keys on their callers' stacks, so
-// the interrupts of a wait do not come here. The banner needs at least 547
-// bytes here, the bytes that are kept.
+// At least twice the deepest use measured anywhere: a beep inside a key
+// read of the menu, 214 bytes on SeaBIOS with its video BIOS, 212 on
+// DOSBox's BIOS without one, 206 in the emulated PC (there also when a read
+// from inside an interrupt opened the menu while a program waited); the
+// rest is for other programs' interrupt handlers. Reads wait for their keys
+// on their callers' stacks, so the interrupts of a wait do not come here.
+// The banner needs at least 547 bytes here, which is what is kept.
 inline constexpr size_t resident_stack_bytes = 548;
 
 struct ResidentStack {
