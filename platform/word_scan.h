@@ -1,6 +1,7 @@
-// Finding a word in an array with the CPU's string scan (REPNE SCASW): one
-// instruction per word compared, where the compiled loop takes six. The host
-// build, which has no 16-bit code, runs the same search as a loop.
+// Finding a word in an array with the CPU's string scan (REPNE SCASW), and
+// copying words with its string move (REP MOVSW): one instruction per word,
+// where the compiled loops take five or six. The host build, which has no
+// 16-bit code, runs the same loops in C++.
 #pragma once
 #include <stdint.h>
 
@@ -27,6 +28,18 @@ inline bool find(const Word* items, unsigned count, Word value, unsigned& index)
     for (index = 0; index < count; ++index)
         if (items[index] == value) return true;
     return false;
+#endif
+}
+
+// Copies `count` items from `from` to `to`, both in the data segment, which
+// ES names too, first to last.
+template <class Word>
+inline void copy(Word* to, const Word* from, unsigned count) {
+    static_assert(sizeof(Word) == 2, "a word, moved as a whole");
+#if defined(__i386__)
+    asm volatile("rep movsw" : "+D"(to), "+S"(from), "+c"(count) : : "memory");
+#else
+    for (unsigned i = 0; i < count; ++i) to[i] = from[i];
 #endif
 }
 

@@ -1,6 +1,7 @@
-; MACPAD's interrupt entries. Only what C++ cannot say is here: the entry
-; and exit of the two hooks, the switch to the resident stack, the far jumps
-; that pass calls on. The interception itself is serve_key_read (C++).
+; MACPAD's interrupt entries: the entry and exit of the two hooks, the far
+; jumps that pass calls on, the switch to the resident stack, and the tests
+; of every key read: most keys are decided in a few instructions on the
+; caller's stack, and only the steps that need more (serve_step) are C++.
         bits 16
         cpu 386
 %include "nasm_constants.inc"
@@ -8,7 +9,9 @@
         section .resident.text progbits alloc exec
         global macpad_int11_entry, macpad_int16_entry
         global previous_int11, previous_int16, read_previous
-        extern serve_key_read, resident_stack_top, resident_header
+        global read_function, trigger_body, step_gives
+        extern serve_step, resident_stack_top, resident_header
+        extern keys_to_pass, hot_key, activation_lock, macro_table
 
 ; INT 11h: answers MACPAD's presence call (CX:BX = our version word; every
 ; other register and the flags as the caller had them), passes every other
@@ -31,23 +34,30 @@ macpad_int11_entry:
         popf                    ; interrupts off again
         jmp far [cs:previous_int11]
 
-; INT 16h: functions 00h and 10h are served on the resident stack and give
-; back every register but AX (32-bit halves included) and the caller's
-; flags. Every other function is passed on with interrupts off, as the INT
-; left it.
+; INT 16h: functions 00h and 10h are served and give back every register but
+; AX (32-bit halves included) and the caller's flags. Every other function
+; is passed on with interrupts off, as the INT left it.
 ;
-; Reads nest: the menu's own reads, marked in the state byte, are served in
-; place on the resident stack; every other read is a program's or comes
-; from inside an interrupt. Every read waits for its key on the stack of
-; the innermost read that came from outside (read_previous), where the
-; previous handler and the interrupts of the wait would be without MACPAD.
-; So while the reads in progress wait, the resident stack below them is
-; free (free_top), and a read from inside an interrupt is served there like
-; any other. Between the waits the interception runs with interrupts off;
-; where it turns them on (the menu's screen work, a beep, the service calls
-; to PILEUP) free_top is 0, and such a read goes on to the previous handler
-; unserved, whichever stack it came on: an interrupt that does not switch
-; stacks brings it on the resident stack itself.
+; A program's read waits for its key in the previous handler on the
+; program's stack, where it puts nothing else while it waits, and its key is
+; tested there with interrupts off. The steps that C++ takes (the menu,
+; learning, a trigger's macro: serve_step) run on the resident stack, and
+; the keys they read wait on the stack of the innermost read that came from
+; outside (wait_stack), where the previous handler and the interrupts of
+; the wait would be without MACPAD; so does the menu's own read, marked in
+; the state byte, whose key is then tested on the resident stack.
+;
+; Reads nest: while a read waits, one from inside an interrupt may come,
+; and while busy is 0 it is served like any other, its steps on the
+; resident stack below free_top. Busy is above 0 while MACPAD works with
+; interrupts on outside a wait (the scan of the triggers, the steps, the
+; menu's screen work, a beep, the service calls to PILEUP): a read then goes
+; on to the previous handler unserved and touches none of MACPAD's state,
+; whichever stack it came on (an interrupt that does not switch stacks
+; brings it on the resident stack itself). Whatever MACPAD changes with busy
+; 0 it changes with interrupts off, and from a macro queued to the key read
+; after it they stay off: no read passed on unserved can take a key of a
+; macro.
 macpad_int16_entry:
         pushf
         test ah, 0xEF           ; zero for 00h and 10h only
@@ -56,10 +66,75 @@ macpad_int16_entry:
 .pass:  jmp far [cs:previous_int16]
 .read:
         popf                    ; still with interrupts off
-        test byte [cs:resident_header + STATE_BYTE], MENU_READING
-        jnz .in_place
-        cmp word [cs:free_top], 0
-        je .pass
+        cmp word [cs:busy], 0
+        jne .busy
+        sti
+        pushf
+        test ah, 0x10           ; the function is known after the wait by
+        jnz .enhanced           ; where it comes back to
+        call far [cs:previous_int16]
+        cli
+        mov byte [cs:read_function], 0x00
+        jmp .test
+.enhanced:
+        call far [cs:previous_int16]
+        cli
+        mov byte [cs:read_function], 0x10
+.test:  cmp byte [cs:keys_to_pass], 0
+        jne .queued
+        cmp ax, [cs:hot_key]
+        je .hot
+        test byte [cs:resident_header + STATE_BYTE], LEARNING
+        jnz .learning
+        push es
+        push cx
+        mov es, [cs:bios_data]
+        mov cl, [es:BIOS_SHIFT_FLAGS]   ; afresh for every key: macros play
+        and cl, LOCK_MASK               ; only while the lock is on alone
+        cmp cl, [cs:activation_lock]
+        jne .give_cx
+        mov cx, [cs:macro_table + TABLE_COUNT]
+        jcxz .give_cx
+        cmp cx, MACRO_SLOTS     ; a damaged count is a full table
+        jbe .counted
+        mov cx, MACRO_SLOTS
+.counted:
+        push di
+        push cs
+        pop es
+        mov di, macro_table + TABLE_TRIGGERS
+        cld
+        inc word [cs:busy]      ; the table stays as it is while we look
+        sti
+        repne scasw
+        cli
+        je .trigger
+        dec word [cs:busy]
+        pop di
+.give_cx:
+        pop cx
+        pop es
+.give:  iret
+.queued:
+        dec byte [cs:keys_to_pass]
+        iret
+.hot:   test byte [cs:resident_header + STATE_BYTE], MENU_OPEN
+        jnz .give               ; the menu's own read, or one while it waits
+.learning:
+        inc word [cs:busy]
+        mov word [cs:trigger_body], 0
+        jmp .step
+.trigger:                       ; DI one past the trigger found
+        sub di, macro_table + TABLE_TRIGGERS + 2
+        imul di, di, MACRO_BODY_BYTES / 2
+        add di, macro_table + TABLE_BODIES
+        mov [cs:trigger_body], di
+        pop di
+        pop cx
+        pop es
+.step:                          ; busy raised, the key in AX
+        cmp word [cs:busy], 1
+        jne .here               ; the menu's read: on the resident stack already
         mov [cs:entry_ss], ss
         push cs
         pop ss
@@ -68,32 +143,47 @@ macpad_int16_entry:
         push dword [cs:free_top]
         push word [cs:wait_stack]       ; that of the read this one interrupts
         mov [cs:wait_stack], sp         ; 2 below the caller's SS:ESP
-        call serve
+        call .run
         pop word [cs:wait_stack]
         mov [cs:free_top], esp          ; as it was: above the caller's SS:ESP
         add word [cs:free_top], 6
         lss esp, [esp]
+        jmp .stepped
+.here:  call .run
+.stepped:
+        cmp byte [cs:step_gives], 0
+        je .test                ; the next key read, to be tested
         iret
-.in_place:
-        and byte [cs:resident_header + STATE_BYTE], ~MENU_READING & 0xFF
-        call serve
-        iret
-
-; Calls serve_key_read(the caller's registers) with DS = ES = CS and DF = 0;
-; every register comes back as the record holds it, AX the key code.
-serve:
-        SAVE_CALLER_REGISTERS
-        call dword serve_key_read       ; 66 E8 rel32: the C++ side returns with RETL
+.run:   SAVE_CALLER_REGISTERS      ; the flags saved with interrupts off, so
+        sti                             ; that the restore's POPF turns them off
+        movzx eax, word [esp + SAVED_EAX]
+        call dword serve_step           ; 66 E8 rel32: the C++ side returns with RETL
+        mov [esp + SAVED_EAX], ax
         RESTORE_CALLER_REGISTERS
+        cli
+        dec word [cs:busy]
         ret
+.busy:
+        test byte [cs:resident_header + STATE_BYTE], MENU_READING
+        jz .pass
+        and byte [cs:resident_header + STATE_BYTE], ~MENU_READING & 0xFF
+        push ax                 ; the function, for the steps
+        push edx
+        call dword read_previous
+        pop edx
+        pop word [cs:read_ax]
+        jmp .test
 
 ; uint16_t read_previous(uint16_t ax) for the C++ side (regparm: AX in, AH
 ; the function, AX out, EDX the caller's to lose): the previous handler's
-; read, with interrupts on, on the caller's stack that wait_stack names.
-; Called and left with interrupts off; the IRET of the previous handler
-; gives back the direction flag.
+; read, with interrupts on, on the stack that wait_stack names. Left with
+; interrupts off; the IRET of the previous handler gives back the
+; direction flag.
 read_previous:
+        cli
+        push word [cs:busy]
         mov [cs:free_top], esp
+        mov word [cs:busy], 0
         movzx edx, word [cs:wait_stack]
         lss esp, [edx + 2]       ; DS = CS on the C++ side
         sti
@@ -102,13 +192,15 @@ read_previous:
         cli
         push cs
         pop ss
-        xor esp, esp
-        xchg esp, [cs:free_top] ; the resident stack is at work again
+        mov esp, [cs:free_top]  ; the resident stack is at work again
+        pop word [cs:busy]
         o32 ret
 
         section .resident.data progbits alloc write
         align 2
-free_top:       dd resident_stack_top   ; 0 while the resident stack is at work
+free_top:       dd resident_stack_top   ; where a fresh frame begins while busy is 0
+bios_data:      dw BIOS_DATA_SEGMENT
+busy:           dw 0
 
         section .resident.bss nobits alloc write
         align 4
@@ -116,3 +208,7 @@ previous_int11: resd 1
 previous_int16: resd 1
 entry_ss:       resw 1          ; SS as the entry found it
 wait_stack:     resw 1          ; 2 below the innermost caller's SS:ESP
+read_ax:        resb 1          ; AX of the read being served: its AL
+read_function:  resb 1          ; and its function
+trigger_body:   resw 1          ; the body of the trigger found, else 0
+step_gives:     resb 1          ; set by serve_step: the key goes to the caller

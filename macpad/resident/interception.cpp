@@ -1,101 +1,63 @@
-// The key-read interception: INT 16h functions 00h and 10h, entered from
-// handlers.asm on the resident stack. It runs with interrupts off except
-// while it waits for a key and inside the BIOS and PILEUP calls it makes; a
-// read from inside an interrupt is served only while every read in progress
-// waits (handlers.asm), on whichever stack it comes, so it never splits a
-// test from the update of the state it tested.
+// The steps of the key-read interception that handlers.asm hands over, on
+// the resident stack: the hot key opens the menu, a key read while learning
+// goes into the body, a trigger the entry found plays its macro. While a step
+// runs, handlers.asm passes every read from inside an interrupt on unserved,
+// so the steps run with interrupts on, except where a key of a macro is
+// queued: from the hand-off to the next read's wait, and after it until the
+// entry has counted the key, no unserved read may take one.
 #include "common/series_service.h"
 #include "macpad/resident/handlers.h"
 #include "macpad/resident/screen.h"
 #include "macpad/resident/settings.h"
 #include "macpad/resident/working_state.h"
-#include "platform/bios_data.h"
-#include "platform/far_window.h"
+#include "platform/interrupts.h"
+#include "platform/keyboard_buffer.h"
+#include "platform/word_scan.h"
 
 [[gnu::section(".resident.data")]] KeyCode* learn_position;
 [[gnu::section(".resident.data")]] uint8_t learn_room;
 [[gnu::section(".resident.data")]] uint8_t served_function;
+// Keys of the macro last queued that are still to be read: the entry gives
+// them to the caller as they come, looked at by no other test (a key of a
+// macro that is a trigger or the hot key is only a key).
+[[gnu::section(".resident.data")]] uint8_t keys_to_pass;
 
 namespace {
 
-// Keys of the macro last queued that are still to be read.
-[[gnu::section(".resident.data")]] uint8_t keys_to_pass;
+static_assert(macro_body_keys < keyboard_buffer::slots, "a whole body fits in the BIOS buffer");
 
-constexpr uint16_t head_word = offsetof(BiosData, buffer_head);
-constexpr uint16_t tail_word = offsetof(BiosData, buffer_tail);
-// The BIOS buffer is used at its fixed place, whatever 0040:0080 says.
-constexpr uint16_t first_buffer_slot = offsetof(BiosData, buffer_slots);
-// No key queued: one waits in the BIOS buffer (hand_off() gives it for a
-// key that came during its status call).
-constexpr uint8_t not_queued = 0xFF;
-
-// The BIOS data area; valid until the next window is opened.
-[[gnu::section(".resident.text")]] FarWindow bios_area() { return FarWindow::fixed<bios_data_segment.value>(); }
-
-[[gnu::section(".resident.text")]]
-bool bios_buffer_empty(const FarWindow& bios) { return bios.word<head_word>() == bios.word<tail_word>(); }
-
-// Queues the macro in PILEUP's ring, or else in the BIOS buffer; gives the
-// number of keys queued, or not_queued when a key came into the BIOS buffer.
-// Not inlined: its list would lie in the frame of every read that waits,
-// below which a read from inside an interrupt nests.
-[[gnu::section(".resident.text"), gnu::noinline]] uint8_t hand_off(const MacroBody& body) {
-    // The body with a zero word behind it: its keys end at the first zero
-    // word. The table itself is never touched.
+// PILEUP's append takes a list that ends with a zero word: the body's keys
+// with one behind them, so the table itself is never touched. Not inlined:
+// the list would lie in the frame of every step, below which a beep or a
+// read from inside an interrupt goes on. Gives the number of keys PILEUP
+// took, with interrupts off.
+[[gnu::section(".resident.text"), gnu::noinline]] uint8_t append_to_pileup(const KeyCode* keys, unsigned n) {
     uint16_t list[macro_body_keys + 1];
-    for (unsigned i = 0; i < macro_body_keys; ++i) list[i] = body.keys[i].word;
-    list[macro_body_keys] = 0;
-
-    if (resident_service::buffer_status<series_signature::pileup>() == resident_service::buffer_taking_keys) {
-        return resident_service::append_keys<series_signature::pileup>(list);
-    }
-    // The buffer was empty when the trigger was tested, but a key typed
-    // during the status call, which has interrupts on, would be
-    // overwritten: test again.
-    const FarWindow bios = bios_area();
-    if (!bios_buffer_empty(bios)) return not_queued;
-    uint8_t n = 0;
-    uint16_t slot = first_buffer_slot;
-    for (; list[n]; ++n, slot += 2) bios.set_word_at(slot, list[n]);
-    bios.set_word<head_word>(first_buffer_slot);
-    bios.set_word<tail_word>(slot);
-    return n;
+    word_scan::copy(list, &keys->word, n);
+    list[n] = 0;
+    interrupts::disable();
+    return resident_service::append_keys<series_signature::pileup>(list);
 }
 
-// What a step of the interception made of the key just read.
-enum class Outcome : uint8_t {
-    give,        // the key goes to the caller
-    read_again,  // the key was used up here: the read goes on with the next
-};
+// Each step tells whether it used the key up, in which case the read goes
+// on with the next key. The steps are inlined: there is one call of each.
 
-// The steps are inlined: as calls they would cost resident bytes and
-// instructions on every key read.
-
-// The keys of a macro just queued go to the caller as they come, looked at
-// by no other step: a key of a macro that is a trigger or the hot key is
-// only a key.
-[[gnu::always_inline]] inline Outcome pass_queued_key() {
-    --keys_to_pass;
-    return Outcome::give;
-}
-
-// The hot key opens the menu; while the menu is open it goes to the caller
-// like any key.
-[[gnu::always_inline]] inline Outcome open_menu(const SavedRegisters& caller) {
-    if (resident_state() & state_bit::menu_open) return Outcome::give;
+// The hot key opens the menu (the entry gives it to the caller while the
+// menu is open).
+[[gnu::always_inline]] inline bool open_menu(uint8_t function) {
     // Noted here, not at the call: a read from inside an interrupt may have
     // come in between with another function.
-    served_function = caller.ah();
+    served_function = function;
     run_menu();
-    return Outcome::read_again;
+    return true;
 }
 
 // While a macro is learned every key goes to the caller and into the body,
 // with a beep once the body is full; ^@ ends the learning and is used up.
-[[gnu::always_inline]] inline Outcome learn(KeyCode key) {
+[[gnu::always_inline]] inline bool learn(KeyCode key) {
     if (key == key_abort) {
         resident_state() &= static_cast<uint8_t>(~state_bit::learning);
-        return Outcome::read_again;
+        return true;
     }
     if (learn_room) {
         *learn_position++ = key;
@@ -103,47 +65,54 @@ enum class Outcome : uint8_t {
     } else {
         beep();
     }
-    return Outcome::give;
-}
-
-// Macros play only while the activation lock is on alone.
-[[gnu::always_inline]] inline bool activation_lock_on() {
-    const uint8_t locks = bios_area().byte<offsetof(BiosData, shift_flags)>();
-    return (locks & shift_flag::lock_mask) == activation_lock;
+    return false;
 }
 
 // A trigger is replaced by its macro, whose keys are then read in its
-// place. While a key waits in the BIOS buffer the trigger goes to the
-// caller itself, with a beep, as does every key that is no trigger.
-[[gnu::always_inline]] inline Outcome play(KeyCode key) {
-    const uint8_t slot = macro_table.lookup(key);
-    if (slot == no_slot) return Outcome::give;
-    const uint8_t queued = bios_buffer_empty(bios_area()) ? hand_off(macro_table.bodies[slot]) : not_queued;
-    if (queued == not_queued) {
+// place, through PILEUP's ring or else the BIOS buffer. While a key waits in
+// the BIOS buffer the trigger goes to the caller itself, with a beep, as
+// does every key that is no trigger.
+[[gnu::always_inline]] inline bool play(const MacroBody& body) {
+    if (!keyboard_buffer::empty()) {
         beep();
-        return Outcome::give;
+        return false;
+    }
+    const KeyCode* const keys = body.keys;
+    unsigned n;
+    if (!word_scan::find(keys, macro_body_keys, KeyCode{}, n)) n = macro_body_keys;
+    uint8_t queued;
+    if (resident_service::buffer_status<series_signature::pileup>() == resident_service::buffer_taking_keys) {
+        queued = append_to_pileup(keys, n);
+    } else if (keyboard_buffer::fill_if_empty(keys, n)) {
+        // A key typed during the status call, which has interrupts on, would
+        // have been overwritten: the buffer was tested again.
+        queued = static_cast<uint8_t>(n);
+    } else {
+        beep();
+        return false;
     }
     keys_to_pass = queued;
-    return Outcome::read_again;
+    return true;
 }
 
-// One concern a line; the first that applies decides.
-[[gnu::always_inline]] inline Outcome serve(KeyCode key, const SavedRegisters& caller) {
-    if (keys_to_pass) return pass_queued_key();
-    if (key == hot_key) return open_menu(caller);
-    if (resident_state() & state_bit::learning) return learn(key);
-    if (!activation_lock_on()) return Outcome::give;
-    return play(key);
+// The entry has tested the key in the order of the concerns: the keys of a
+// macro queued, the hot key, learning, the lock, the triggers.
+[[gnu::always_inline]] inline bool step(KeyCode key, uint8_t function) {
+    if (trigger_body) return play(*reinterpret_cast<const MacroBody*>(uintptr_t{trigger_body}));
+    if (key == hot_key) return open_menu(function);
+    return learn(key);
 }
 
 }  // namespace
 
-extern "C" [[gnu::section(".resident.text")]] void serve_key_read(SavedRegisters& caller) {
-    for (;;) {
-        const KeyCode key{read_previous(caller.ax())};
-        if (serve(key, caller) == Outcome::give) {
-            caller.ax() = key.word;
-            return;
-        }
-    }
+extern "C" [[gnu::section(".resident.text")]] uint16_t serve_step(uint16_t key) {
+    const uint8_t function = read_function;
+    step_gives = !step(KeyCode{key}, function);
+    if (step_gives) return key;
+    key = read_previous(static_cast<uint16_t>(function << 8));
+    read_function = function;  // for a step of the key read, whatever read came in between
+    // A key of a macro reaches the entry's count before any read passed on
+    // unserved could take it.
+    if (!keys_to_pass) interrupts::enable();
+    return key;
 }

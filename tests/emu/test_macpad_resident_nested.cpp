@@ -244,6 +244,64 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfARead) {
     std::printf("[ measure  ] pop-up at instructions 0 to %llu of a read\n", (unsigned long long)(length + 20));
 }
 
+// The pop-up's read at every instruction boundary of a program's read whose
+// key is looked up among 128 triggers, a scan that runs with interrupts on:
+// a key that is none of them, and the trigger in the last slot, whose macro
+// then plays. Passed on unserved during the scan, served elsewhere, the
+// pop-up's read takes exactly one key, no key is lost or comes twice, and
+// every register of both callers comes back. A trigger that the pop-up
+// reads while its key waits goes to it as itself, with a beep.
+TEST(MacpadNestedRead, APopUpAtEveryInstructionOfTheLookup) {
+    constexpr uint16_t last_trigger = 0x0080;  // Alt with 128 on the keypad
+    struct LookupCase {
+        const char* what;
+        uint16_t typed;
+        std::multiset<uint16_t> keys;    // what the program and the pop-up get between them
+        std::multiset<uint16_t> beeped;  // the same when the trigger went as itself
+    };
+    const LookupCase cases[] = {
+        {"a key that is no trigger", k('q'), {k('q'), k('p')}, {}},
+        {"the trigger in slot 127", last_trigger, {k('a'), k('b'), k('p')}, {last_trigger, k('p')}},
+    };
+    for (const LookupCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto fresh = [&] {
+            auto m = std::make_unique<WithPopup>();
+            for (uint16_t i = 1; i < 127; ++i) m->add_macro(uint16_t(last_trigger - 127 + i), {k('z')});
+            m->add_macro(last_trigger, {k('a'), k('b')});
+            m->lock(Lock::num);
+            m->type({c.typed});
+            m->arm();
+            return m;
+        };
+        uint64_t length;
+        {
+            auto m = fresh();
+            ASSERT_TRUE(m->program_read());
+            length = m->pc.last_measure().instructions;
+        }
+        ASSERT_GT(length, 128u) << "the scan is part of the read";
+        std::set<uint16_t> popup_got;
+        for (uint64_t at = 0; at <= length + 20; ++at) {
+            auto m = fresh();
+            m->pc.queue_press(k('p'), at);
+            std::multiset<uint16_t> got;
+            while (auto key = m->program_read()) got.insert(*key);
+            const std::vector<uint16_t> popup = m->popup_keys();
+            ASSERT_EQ(popup.size(), 1u) << at;
+            got.insert(popup.begin(), popup.end());
+            const bool beeped = m->beeps() > 0;
+            EXPECT_EQ(got, beeped ? c.beeped : c.keys) << "the pop-up came at instruction " << at;
+            EXPECT_EQ(m->popup_registers_changed(), 0) << at;
+            EXPECT_EQ(m->pc.dropped_keys(), 0u) << at;
+            if (HasFailure()) break;
+            popup_got.insert(popup[0]);
+        }
+        EXPECT_TRUE(popup_got.count(k('p'))) << "the pop-up came while the program's key was tested";
+        EXPECT_GT(popup_got.size(), 1u) << "and before its read took its key";
+    }
+}
+
 // A pop-up that reads on the stack its interrupt came on, at every
 // instruction boundary of a program's read that plays a macro: a read that
 // comes on MACPAD's resident stack (MACPAD works with interrupts on while

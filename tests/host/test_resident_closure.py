@@ -74,7 +74,7 @@ def linked(resident_source, folder):
 
 class Programs(unittest.TestCase):
     def test_the_programs_as_linked(self):
-        for elf, limit, seen in ((MACPAD_ELF, "macro_bodies", {"serve_key_read", "read_previous", "macro_table"}),
+        for elf, limit, seen in ((MACPAD_ELF, "macro_bodies", {"serve_step", "read_previous", "macro_table"}),
                                  (PILEUP_ELF, "resident_end", {"carried_shift_of", "carried_shift_runs", "key_ring"})):
             with self.subTest(elf=elf):
                 names = {name for _, name, _, _ in resident_closure.references(elf, limit)}
