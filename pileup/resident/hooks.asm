@@ -53,12 +53,14 @@ capture_switch:
         call far [cs:previous_int9]
         push ds
         pushad
+        cld                             ; the interrupted code's DF may be set; the IRET gives it back
         mov ds, [cs:bios_data]
         mov al, [BIOS_SHIFT_FLAGS]
         and al, FLUSH_CHORD_MASK
         cmp al, FLUSH_CHORD
         je capture_flush
-        mov si, [BIOS_BUFFER_HEAD]
+        mov eax, [BIOS_BUFFER_HEAD]
+        mov si, ax
         cmp dword [BIOS_BUFFER_START], STANDARD_BUFFER_END << 16 | STANDARD_BUFFER_START
         jne capture_other_ends
         ; Head and tail both whole words of the standard buffer: its size
@@ -70,14 +72,15 @@ capture_switch:
 %if BIOS_BUFFER_TAIL != BIOS_BUFFER_HEAD + 2
 %error "head and tail are checked as one dword"
 %endif
-        mov eax, [BIOS_BUFFER_HEAD]
         sub eax, STANDARD_BUFFER_START << 16 | STANDARD_BUFFER_START
         test eax, ~((STANDARD_BUFFER_END - STANDARD_BUFFER_START - 2) * 0x10001) & 0xFFFFFFFF
         jnz capture_restore             ; the standard ends then fail as well
         mov bx, STANDARD_BUFFER_START
         mov cx, STANDARD_BUFFER_END
-        jmp capture_more
-capture_next:                           ; SI = head, BX to CX the buffer
+capture_more:                           ; SI = head, BX to CX the buffer
+        cmp si, [BIOS_BUFFER_TAIL]
+        je capture_emptied
+capture_next:                           ; the loop tests for the tail at its foot
         lodsw
         cmp si, cx
         jne capture_put
@@ -91,9 +94,9 @@ capture_put:
         bts [cs:key_ring + RING_TYPED], bp
         mov [cs:key_ring + RING_SLOTS + ebp * 2], ax
         mov [cs:key_ring + RING_TAIL], dx
-capture_more:
         cmp si, [BIOS_BUFFER_TAIL]
         jne capture_next
+capture_emptied:
         mov [BIOS_BUFFER_HEAD], si
 capture_restore:                        ; reads the caller's stack alone, to the IRET
         popad

@@ -363,14 +363,22 @@ TEST_F(Ring, ReadsKeepEveryOtherRegister) {
     }
 }
 
+// The interrupted code may have any flags, the direction flag set among
+// them (a backward copy): the keystroke still moves its one key, forwards
+// through the BIOS buffer, and nothing else.
 TEST_F(Ring, KeystrokesKeepEveryRegisterOfTheInterruptedCode) {
-    // A key read that waits is the interrupted code: the keystroke's
-    // interrupt comes in the middle of its wait.
-    p.pc.queue_press(emupc::key_of('m'), 2000);
-    emupc::Regs in = emu_test::marked_registers();
-    emupc::Regs out = p.keyboard(0x00, in);
-    EXPECT_EQ(out.ax(), emupc::key_of('m'));
-    emu_test::expect_registers(in, out, {.eax = 0xFFFF0000});
+    for (uint32_t flags : {0x0202u, 0x0602u, 0x0ED7u}) {
+        SCOPED_TRACE(flags);
+        // A key read that waits is the interrupted code: the keystroke's
+        // interrupt comes in the middle of its wait.
+        p.pc.queue_press(emupc::key_of('m'), 2000);
+        emupc::Regs in = emu_test::marked_registers(flags);
+        emupc::Regs out = p.keyboard(0x00, in);
+        EXPECT_EQ(out.ax(), emupc::key_of('m'));
+        emu_test::expect_registers(in, out, {.eax = 0xFFFF0000});
+        EXPECT_TRUE(p.ring().empty());
+        EXPECT_TRUE(p.pc.bios_buffer().empty());
+    }
 }
 
 }  // namespace
