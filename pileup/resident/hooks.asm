@@ -244,7 +244,8 @@ service_switch:
         add si, si
         mov ax, [key_ring + RING_SLOTS + si]
         call carried_shift_of           ; BX = what the key comes with
-.add:   or [esp + 28], bx               ; into the answer: the saved AX, which POPAD gives back
+.add:   mov bp, sp                      ; the stack is SS:SP: ESP's upper half is the caller's
+        or [bp + 28], bx                ; into the answer: the saved AX, which POPAD gives back
         popad
         pop es
         pop ds

@@ -25,7 +25,7 @@ void expect_kept(const emupc::Regs& in, const emupc::Regs& out, bool ax, bool dx
 
 // The resident service call with every other register marked.
 emupc::Regs service_call(uint8_t dl, uint32_t flags = 0x0602) {
-    return control_registers(dl, emu_test::marked_registers(flags));
+    return control_registers(dl, caller_registers(flags));
 }
 
 TEST_F(Control, PresenceAnswersSegmentAndVersionWordOnly) {

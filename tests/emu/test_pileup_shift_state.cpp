@@ -148,7 +148,7 @@ TEST_F(ShiftState, TheAnswersKeepEveryOtherRegister) {
     p.append({0x2100});
     for (uint8_t function : {0x02, 0x12}) {
         SCOPED_TRACE(int(function));
-        emupc::Regs in = emu_test::marked_registers(0x0603);  // IF, DF and CF set
+        emupc::Regs in = caller_registers(0x0603);  // IF, DF and CF set
         emupc::Regs out = p.keyboard(function, in);
         EXPECT_EQ(out.ax(), with(function == 0x02 ? bios_02 : bios_12, Held::alt, function == 0x12));
         emu_test::expect_registers(in, out, {.eax = 0xFFFF0000, .eflags = 0x0FD5});
