@@ -93,17 +93,27 @@ TEST_F(Control, OffAndOnSwitchBothWordsAndLeaveTheRing) {
     EXPECT_EQ(p.keyboard(0).ax(), emupc::key_of('a'));
 }
 
+// The list is measured and copied upwards whatever the caller's direction
+// flag, which comes back with every other flag but CF.
 TEST_F(Control, AppendToAnEmptyRing) {
     std::vector<uint16_t> keys = keys_of("fifteen keys!!!");
     ASSERT_EQ(keys.size(), 15u);
-    emupc::Regs out = p.append(keys, 0x200);
-    EXPECT_EQ(out.dx(), 15);
-    EXPECT_FALSE(out.cf());
-    EXPECT_EQ(out.si(), 0x200 + 30);
-    EXPECT_EQ(out.ax(), 0);
-    EXPECT_EQ(out.ebx, (emu_test::marked_registers().ebx & 0xFFFF0000) | signature);
-    EXPECT_EQ(out.edi, emu_test::marked_registers().edi);
-    EXPECT_EQ(out.es, emu_test::marked_registers().es);
+    for (uint32_t flags : {0x0202u, 0x0603u, 0x0CD5u}) {
+        SCOPED_TRACE(flags);
+        p.control(5);
+        emupc::Regs in = service_call(4, flags);
+        in.ds = p.pc.scratch_segment();
+        in.esi = (in.esi & 0xFFFF0000) | 0x200;
+        for (size_t i = 0; i <= keys.size(); ++i)
+            p.pc.poke16(in.ds, uint16_t(0x200 + 2 * i), i < keys.size() ? keys[i] : 0);
+        emupc::Regs out = p.pc.call_interrupt(0x11, in).value();
+        EXPECT_EQ(out.dx(), 15);
+        EXPECT_FALSE(out.cf());
+        EXPECT_EQ(out.si(), 0x200 + 30);
+        EXPECT_EQ(out.ax(), 0);
+        expect_kept(in, out, true, true, true);
+        EXPECT_EQ(p.ring(), keys);
+    }
     for (uint16_t k : keys) EXPECT_EQ(p.keyboard(0).ax(), k);
 }
 
