@@ -179,6 +179,39 @@ TEST_F(Control, AppendAcrossTheWrapAndUpToTheRoom) {
     }
 }
 
+// A list with no zero word in reach is read up to the word after the
+// room and no further, and cut there.
+TEST_F(Control, AppendReadsNoWordBeyondTheRoomAndOneMore) {
+    const struct {
+        uint16_t head, tail, room;
+    } cases[] = {{0, 0, 511}, {10, 5, 4}, {5, 4, 0}, {0, 508, 3}};
+    const uint16_t at = 0x100, words = 600;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.head) + " " + std::to_string(c.tail));
+        Pileup q;
+        q.install();
+        q.set_positions(c.head, c.tail);
+        const uint16_t list = q.pc.scratch_segment();
+        for (uint16_t i = 0; i < words; ++i) q.pc.poke16(list, uint16_t(at + 2 * i), uint16_t(0x3000 + i));
+        emupc::Regs in = service_call(4);
+        in.ds = list;
+        in.esi = (in.esi & 0xFFFF0000) | at;
+        const uint32_t first = (uint32_t(list) << 4) + at;
+        q.pc.watch_reads(first, first + 2 * words - 1);
+        emupc::Regs out = q.pc.call_interrupt(0x11, in).value();
+        const std::vector<emupc::MemoryRead> reads = q.pc.reads();
+        q.pc.watch_reads(1, 0);
+        EXPECT_EQ(out.dx(), c.room);
+        EXPECT_TRUE(out.cf());
+        EXPECT_EQ(out.si(), at + 2 * c.room);
+        EXPECT_EQ(out.ax(), 0x3000 + c.room);
+        EXPECT_EQ(q.ring().size(), 511u);
+        ASSERT_FALSE(reads.empty());
+        for (const emupc::MemoryRead& r : reads)
+            EXPECT_LE(r.address + r.size, first + 2 * (c.room + 1u)) << std::hex << r.address;
+    }
+}
+
 TEST_F(Control, AppendOfAnEmptyList) {
     p.pc.type("x");
     emupc::Regs out = p.append({}, 0x400);
