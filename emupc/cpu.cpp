@@ -399,7 +399,8 @@ Stop Machine::execute(uint64_t max_instructions) {
 Stop Machine::foreground_call(uint8_t n, const Regs& in, uint64_t max_instructions, Regs* out) {
     Regs r = in;
     r.ss = layout::fore_stack_seg;
-    r.esp = layout::fore_stack_top;
+    // A real-mode stack is SS:SP alone; ESP's upper half is the caller's.
+    r.esp = (in.esp & 0xFFFF0000u) | layout::fore_stack_top;
     set_regs(r);
     // As if the foreground had executed INT n from the return stub.
     set_reg(UC_X86_REG_CS, layout::rom_seg);

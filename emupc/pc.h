@@ -284,7 +284,8 @@ public:
     // INT 16h with AH = function through the whole current handler chain.
     // Queued key events are delivered while it runs.
     std::optional<uint16_t> read_key(uint8_t function = 0x00, uint64_t max_instructions = 2'000'000);
-    // INT n with the given registers (CS, IP, SS, SP are the foreground's).
+    // INT n with the given registers (CS, IP, SS, SP are the foreground's;
+    // ESP's upper half is the one given).
     std::optional<Regs> call_interrupt(uint8_t n, const Regs& in, uint64_t max_instructions = 2'000'000);
     // Let the machine sit at the prompt until every queued key event is
     // handled. False if the bound came first.

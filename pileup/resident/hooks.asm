@@ -53,12 +53,14 @@ capture_switch:
         call far [cs:previous_int9]
         push ds
         pushad
+        cld                             ; the interrupted code's DF may be set; the IRET gives it back
         mov ds, [cs:bios_data]
         mov al, [BIOS_SHIFT_FLAGS]
         and al, FLUSH_CHORD_MASK
         cmp al, FLUSH_CHORD
         je capture_flush
-        mov si, [BIOS_BUFFER_HEAD]
+        mov eax, [BIOS_BUFFER_HEAD]
+        mov si, ax
         cmp dword [BIOS_BUFFER_START], STANDARD_BUFFER_END << 16 | STANDARD_BUFFER_START
         jne capture_other_ends
         ; Head and tail both whole words of the standard buffer: its size
@@ -70,14 +72,16 @@ capture_switch:
 %if BIOS_BUFFER_TAIL != BIOS_BUFFER_HEAD + 2
 %error "head and tail are checked as one dword"
 %endif
-        mov eax, [BIOS_BUFFER_HEAD]
+capture_standard:                       ; EAX = head, tail
         sub eax, STANDARD_BUFFER_START << 16 | STANDARD_BUFFER_START
         test eax, ~((STANDARD_BUFFER_END - STANDARD_BUFFER_START - 2) * 0x10001) & 0xFFFFFFFF
         jnz capture_restore             ; the standard ends then fail as well
         mov bx, STANDARD_BUFFER_START
         mov cx, STANDARD_BUFFER_END
-        jmp capture_more
-capture_next:                           ; SI = head, BX to CX the buffer
+capture_more:                           ; SI = head, BX to CX the buffer
+        cmp si, [BIOS_BUFFER_TAIL]
+        je capture_emptied
+capture_next:                           ; the loop tests for the tail at its foot
         lodsw
         cmp si, cx
         jne capture_put
@@ -91,9 +95,9 @@ capture_put:
         bts [cs:key_ring + RING_TYPED], bp
         mov [cs:key_ring + RING_SLOTS + ebp * 2], ax
         mov [cs:key_ring + RING_TAIL], dx
-capture_more:
         cmp si, [BIOS_BUFFER_TAIL]
         jne capture_next
+capture_emptied:
         mov [BIOS_BUFFER_HEAD], si
 capture_restore:                        ; reads the caller's stack alone, to the IRET
         popad
@@ -111,54 +115,48 @@ capture_flush:
         ; and the buffer is where those BIOSes keep it. Should that not hold
         ; them either, nothing is read: no word outside the buffer is taken
         ; for a key.
-capture_other_ends:
+capture_other_ends:                     ; EAX = head, tail; SI = head
         mov di, [BIOS_BUFFER_TAIL]
         mov bx, [BIOS_BUFFER_START]
         mov cx, [BIOS_BUFFER_END]
         ; Whether BX to CX (CX past the last slot) holds head SI and tail
         ; DI, whole words from its start in a buffer of whole words:
         ; stepping word by word from head then reads only the buffer's own
-        ; words and comes to tail.
-.bracket:
-        mov ax, bx
-        or ax, cx
-        or ax, si
-        or ax, di
-        test al, 1
-        jnz .not_held
+        ; words and comes to tail. If not, the standard buffer's check
+        ; decides, on the same head and tail: the standard ends come
+        ; second, never first.
+        mov dx, bx
+        or dx, cx
+        or dx, si
+        or dx, di
+        test dl, 1
+        jnz capture_standard
         cmp si, bx
-        jb .not_held
+        jb capture_standard
         cmp di, bx
-        jb .not_held
+        jb capture_standard
         cmp si, cx
-        jae .not_held
+        jae capture_standard
         cmp di, cx
         jb capture_more
-.not_held:                              ; the standard ends come second, never first
-        cmp bx, STANDARD_BUFFER_START
-        jne .standard
-        cmp cx, STANDARD_BUFFER_END
-        je capture_restore
-.standard:
-        mov bx, STANDARD_BUFFER_START
-        mov cx, STANDARD_BUFFER_END
-        jmp .bracket
+        jmp capture_standard
 capture_end:
 
 ; Keyboard service (INT 16h). Preserves every register but AX; the flags come
 ; back as the caller had them, except after functions 01h and 11h: ZF from
 ; its own test, IF = 1. Interrupts are on from the switch word (STI) until
 ; the function is known, and in the shift-state path's call of the previous
-; handler; from the ring's first test on they are off, but for one
-; instruction boundary per turn of the key read's wait, and per mark that a
-; read or a peek drops.
+; handler and around its peek; from the ring's first test on they are off,
+; but for one instruction boundary per turn of the key read's wait, and per
+; mark that a read or a peek drops.
 ; The enhanced read and peek (10h, 11h) are served from the ring like 00h and
 ; 01h: programs that use them (DOSBox's own shell on EGA and VGA machines)
 ; would otherwise never get a key. The shift flags (02h, with AH cleared)
 ; and the extended shift flags (12h) are the BIOS's, with the shift keys
 ; added that the key waiting next in the ring comes with when a key script
 ; or an append brought it: a program such as FreeDOS Edit asks whether Alt
-; is down before it reads a scripted Alt-F, and must find it down then.
+; is down before it reads a scripted Alt-F, and must find it down then, also
+; behind a mark.
 ; Every other function returns at once.
         jmp far [cs:previous_int16]
 keyboard_service:
@@ -223,10 +221,14 @@ service_switch:
 .shift_state:                           ; the caller's flags come back with the IRET
         pushf
         call far [cs:previous_int16]
-        cli                             ; head, tail and the slot belong together
         push ds
         push es
         pushad
+        mov ah, 0x01                    ; a peek first: it drops the marks at head, which
+        pushf                           ; are no program's keys and come with no shift key
+        push cs
+        call .again
+        cli                             ; head, tail and the slot belong together
         push cs
         pop ds
         push cs
@@ -241,7 +243,8 @@ service_switch:
         add si, si
         mov ax, [key_ring + RING_SLOTS + si]
         call carried_shift_of           ; BX = what the key comes with
-.add:   or [esp + 28], bx               ; into the answer: the saved AX, which POPAD gives back
+.add:   mov bp, sp                      ; the stack is SS:SP: ESP's upper half is the caller's
+        or [bp + 28], bx                ; into the answer: the saved AX, which POPAD gives back
         popad
         pop es
         pop ds

@@ -41,6 +41,14 @@ inline const std::string status_absent = "This is NOT in memory.\r\n";
 inline const std::string status_inactive = "This is IN memory.\r\nThis is NOT active.\r\n";
 inline const std::string status_active = "This is IN memory.\r\nThis is active, 511 chrs but no beeping.\r\n";
 
+// marked_registers with ESP's upper half marked as well: a real-mode
+// caller's stack is SS:SP, and ESP above it holds whatever the caller left.
+inline emupc::Regs caller_registers(uint32_t eflags = 0x0202) {
+    emupc::Regs r = emu_test::marked_registers(eflags);
+    r.esp = 0x81820000;
+    return r;
+}
+
 // The registers of the buffer control service with function dl, the other
 // registers and their upper halves as in `in`: the resident service call,
 // or the short form, which looks at AX and DL alone.

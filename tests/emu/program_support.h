@@ -87,6 +87,7 @@ inline void expect_registers(const emupc::Regs& expected, const emupc::Regs& got
     EXPECT_EQ(got.esi & mask.esi, expected.esi & mask.esi) << "ESI";
     EXPECT_EQ(got.edi & mask.edi, expected.edi & mask.edi) << "EDI";
     EXPECT_EQ(got.ebp & mask.ebp, expected.ebp & mask.ebp) << "EBP";
+    EXPECT_EQ(got.esp >> 16, expected.esp >> 16) << "ESP's upper half";
     if (mask.segments) {
         EXPECT_EQ(got.ds, expected.ds) << "DS";
         EXPECT_EQ(got.es, expected.es) << "ES";

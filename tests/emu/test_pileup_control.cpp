@@ -25,7 +25,7 @@ void expect_kept(const emupc::Regs& in, const emupc::Regs& out, bool ax, bool dx
 
 // The resident service call with every other register marked.
 emupc::Regs service_call(uint8_t dl, uint32_t flags = 0x0602) {
-    return control_registers(dl, emu_test::marked_registers(flags));
+    return control_registers(dl, caller_registers(flags));
 }
 
 TEST_F(Control, PresenceAnswersSegmentAndVersionWordOnly) {
@@ -93,17 +93,27 @@ TEST_F(Control, OffAndOnSwitchBothWordsAndLeaveTheRing) {
     EXPECT_EQ(p.keyboard(0).ax(), emupc::key_of('a'));
 }
 
+// The list is measured and copied upwards whatever the caller's direction
+// flag, which comes back with every other flag but CF.
 TEST_F(Control, AppendToAnEmptyRing) {
     std::vector<uint16_t> keys = keys_of("fifteen keys!!!");
     ASSERT_EQ(keys.size(), 15u);
-    emupc::Regs out = p.append(keys, 0x200);
-    EXPECT_EQ(out.dx(), 15);
-    EXPECT_FALSE(out.cf());
-    EXPECT_EQ(out.si(), 0x200 + 30);
-    EXPECT_EQ(out.ax(), 0);
-    EXPECT_EQ(out.ebx, (emu_test::marked_registers().ebx & 0xFFFF0000) | signature);
-    EXPECT_EQ(out.edi, emu_test::marked_registers().edi);
-    EXPECT_EQ(out.es, emu_test::marked_registers().es);
+    for (uint32_t flags : {0x0202u, 0x0603u, 0x0CD5u}) {
+        SCOPED_TRACE(flags);
+        p.control(5);
+        emupc::Regs in = service_call(4, flags);
+        in.ds = p.pc.scratch_segment();
+        in.esi = (in.esi & 0xFFFF0000) | 0x200;
+        for (size_t i = 0; i <= keys.size(); ++i)
+            p.pc.poke16(in.ds, uint16_t(0x200 + 2 * i), i < keys.size() ? keys[i] : 0);
+        emupc::Regs out = p.pc.call_interrupt(0x11, in).value();
+        EXPECT_EQ(out.dx(), 15);
+        EXPECT_FALSE(out.cf());
+        EXPECT_EQ(out.si(), 0x200 + 30);
+        EXPECT_EQ(out.ax(), 0);
+        expect_kept(in, out, true, true, true);
+        EXPECT_EQ(p.ring(), keys);
+    }
     for (uint16_t k : keys) EXPECT_EQ(p.keyboard(0).ax(), k);
 }
 
@@ -166,6 +176,39 @@ TEST_F(Control, AppendAcrossTheWrapAndUpToTheRoom) {
             const bool appended = uint16_t((slot - c.tail + slots) % slots) < c.taken;
             EXPECT_EQ(bool(uint8_t(bits[slot / 8]) >> (slot % 8) & 1), !appended) << "slot " << slot;
         }
+    }
+}
+
+// A list with no zero word in reach is read up to the word after the
+// room and no further, and cut there.
+TEST_F(Control, AppendReadsNoWordBeyondTheRoomAndOneMore) {
+    const struct {
+        uint16_t head, tail, room;
+    } cases[] = {{0, 0, 511}, {10, 5, 4}, {5, 4, 0}, {0, 508, 3}};
+    const uint16_t at = 0x100, words = 600;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.head) + " " + std::to_string(c.tail));
+        Pileup q;
+        q.install();
+        q.set_positions(c.head, c.tail);
+        const uint16_t list = q.pc.scratch_segment();
+        for (uint16_t i = 0; i < words; ++i) q.pc.poke16(list, uint16_t(at + 2 * i), uint16_t(0x3000 + i));
+        emupc::Regs in = service_call(4);
+        in.ds = list;
+        in.esi = (in.esi & 0xFFFF0000) | at;
+        const uint32_t first = (uint32_t(list) << 4) + at;
+        q.pc.watch_reads(first, first + 2 * words - 1);
+        emupc::Regs out = q.pc.call_interrupt(0x11, in).value();
+        const std::vector<emupc::MemoryRead> reads = q.pc.reads();
+        q.pc.watch_reads(1, 0);
+        EXPECT_EQ(out.dx(), c.room);
+        EXPECT_TRUE(out.cf());
+        EXPECT_EQ(out.si(), at + 2 * c.room);
+        EXPECT_EQ(out.ax(), 0x3000 + c.room);
+        EXPECT_EQ(q.ring().size(), 511u);
+        ASSERT_FALSE(reads.empty());
+        for (const emupc::MemoryRead& r : reads)
+            EXPECT_LE(r.address + r.size, first + 2 * (c.room + 1u)) << std::hex << r.address;
     }
 }
 

@@ -325,7 +325,7 @@ TEST(Marks, APeekOverMarksKeepsEveryOtherRegister) {
         Pileup p;
         p.install();
         p.append(c.words);
-        emupc::Regs in = emu_test::marked_registers(0x0603);  // IF, DF and CF set
+        emupc::Regs in = caller_registers(0x0603);  // IF, DF and CF set
         emupc::Regs out = p.keyboard(0x01, in);
         EXPECT_EQ(out.zf(), !c.key);
         EXPECT_TRUE(out.interrupts_enabled());
@@ -355,7 +355,7 @@ TEST_F(Ring, ReadsKeepEveryOtherRegister) {
     p.pc.type("ab");
     for (uint8_t function : {0x00, 0x01, 0x02}) {
         SCOPED_TRACE(int(function));
-        emupc::Regs in = emu_test::marked_registers(0x0603);  // IF, DF and CF set
+        emupc::Regs in = caller_registers(0x0603);  // IF, DF and CF set
         emupc::Regs out = p.keyboard(function, in);
         // The peek answers in ZF and sets IF; DF comes back from every read.
         constexpr uint32_t df = 0x0400;
@@ -363,14 +363,22 @@ TEST_F(Ring, ReadsKeepEveryOtherRegister) {
     }
 }
 
+// The interrupted code may have any flags, the direction flag set among
+// them (a backward copy): the keystroke still moves its one key, forwards
+// through the BIOS buffer, and nothing else.
 TEST_F(Ring, KeystrokesKeepEveryRegisterOfTheInterruptedCode) {
-    // A key read that waits is the interrupted code: the keystroke's
-    // interrupt comes in the middle of its wait.
-    p.pc.queue_press(emupc::key_of('m'), 2000);
-    emupc::Regs in = emu_test::marked_registers();
-    emupc::Regs out = p.keyboard(0x00, in);
-    EXPECT_EQ(out.ax(), emupc::key_of('m'));
-    emu_test::expect_registers(in, out, {.eax = 0xFFFF0000});
+    for (uint32_t flags : {0x0202u, 0x0602u, 0x0ED7u}) {
+        SCOPED_TRACE(flags);
+        // A key read that waits is the interrupted code: the keystroke's
+        // interrupt comes in the middle of its wait.
+        p.pc.queue_press(emupc::key_of('m'), 2000);
+        emupc::Regs in = caller_registers(flags);
+        emupc::Regs out = p.keyboard(0x00, in);
+        EXPECT_EQ(out.ax(), emupc::key_of('m'));
+        emu_test::expect_registers(in, out, {.eax = 0xFFFF0000});
+        EXPECT_TRUE(p.ring().empty());
+        EXPECT_TRUE(p.pc.bios_buffer().empty());
+    }
 }
 
 }  // namespace

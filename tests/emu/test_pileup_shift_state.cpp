@@ -87,6 +87,30 @@ TEST_F(ShiftState, EveryScriptedWordShowsWhatTheTablesGive) {
     }
 }
 
+// Marks are no program's keys: one at the head of the ring neither shows a
+// shift key of its own nor hides that of the scripted key behind it.
+TEST_F(ShiftState, MarksAtTheHeadAreLookedPast) {
+    const struct {
+        std::vector<uint16_t> words;
+        Held held;
+    } cases[] = {
+        {{0xFA00, 0x2100}, Held::alt},           // a key script's <ky>, then Alt-F
+        {{0xFA00, 0xF0FF, 0x1E01}, Held::ctrl},  // marks, then Ctrl-A
+        {{0xF001}, Held::none},                  // a mark whose low byte is a control character
+        {{0xFA00, 0x0061}, Held::none},
+    };
+    for (const auto& c : cases) {
+        const std::string words = hex(c.words.front()) + " and " + std::to_string(c.words.size() - 1) + " more";
+        p.append(c.words);
+        expect_shown(c.held, words);
+        if (c.words.back() < 0xF000) {
+            EXPECT_EQ(p.keyboard(0x00).ax(), c.words.back()) << words;
+        }
+        expect_shown(Held::none, "after " + words);
+        p.control(5);
+    }
+}
+
 // A key typed with its shift key, released before the program reads it,
 // stays the BIOS's, also between scripted keys.
 TEST_F(ShiftState, TypedAndScriptedKeysMixInAnyOrder) {
@@ -148,7 +172,7 @@ TEST_F(ShiftState, TheAnswersKeepEveryOtherRegister) {
     p.append({0x2100});
     for (uint8_t function : {0x02, 0x12}) {
         SCOPED_TRACE(int(function));
-        emupc::Regs in = emu_test::marked_registers(0x0603);  // IF, DF and CF set
+        emupc::Regs in = caller_registers(0x0603);  // IF, DF and CF set
         emupc::Regs out = p.keyboard(function, in);
         EXPECT_EQ(out.ax(), with(function == 0x02 ? bios_02 : bios_12, Held::alt, function == 0x12));
         emu_test::expect_registers(in, out, {.eax = 0xFFFF0000, .eflags = 0x0FD5});

@@ -45,6 +45,18 @@ TEST(Vectoring, InterruptEntersThroughTheTableAndIretRestoresTheCallersFlags) {
     EXPECT_EQ(pc.last_measure().instructions, 4u + 1u) << "four handler instructions and the return stub";
 }
 
+// A real-mode stack is SS:SP: pushes and the IRET leave ESP's upper half,
+// which the call gives, as it was.
+TEST(Vectoring, TheStackIsSsSpWhateverTheUpperHalfOfEspHolds) {
+    Pc pc;
+    install_handler(pc, 0x60, "\x50\x58\xCF");  // push ax; pop ax; iret
+    Regs in;
+    in.esp = 0x81820000;
+    auto out = pc.call_interrupt(0x60, in, 100);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->esp >> 16, 0x8182u);
+}
+
 TEST(Vectoring, OwnInstructionsAreThoseInTheNamedParagraphsOnly) {
     Pc pc;
     install_handler(pc, 0x60, "\xFA\xCD\x11\xCF");  // cli; int 11h; iret
