@@ -107,12 +107,18 @@ static_assert(macro_body_keys < keyboard_buffer::slots, "a whole body fits in th
 
 extern "C" [[gnu::section(".resident.text")]] uint16_t serve_step(uint16_t key) {
     const uint8_t function = read_function;
-    step_gives = !step(KeyCode{key}, function);
-    if (step_gives) return key;
-    key = read_previous(static_cast<uint16_t>(function << 8));
-    read_function = function;  // for a step of the key read, whatever read came in between
-    // A key of a macro reaches the entry's count before any read passed on
-    // unserved could take it.
-    if (!keys_to_pass) interrupts::enable();
+    uint8_t gives = 1;
+    if (step(KeyCode{key}, function)) {
+        key = read_previous(static_cast<uint16_t>(function << 8));
+        // For the key read, whatever read came in between: a read from
+        // inside an interrupt while this one waited may have run a step of
+        // its own.
+        read_function = function;
+        gives = 0;
+        // A key of a macro reaches the entry's count before any read passed
+        // on unserved could take it.
+        if (!keys_to_pass) interrupts::enable();
+    }
+    step_gives = gives;
     return key;
 }

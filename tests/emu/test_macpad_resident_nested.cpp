@@ -133,6 +133,25 @@ TEST(MacpadNestedRead, WhileTheMenuWaitsTheHotKeyIsAKey) {
     EXPECT_EQ(m.triggers(), std::vector<uint16_t>{key::F5}) << "the menu never saw the second hot key";
 }
 
+// A read from inside an interrupt while the program's read waits for the
+// key after the menu closed: the pop-up's key is learned and given to it,
+// and the program's key that comes next is still tested, so it is learned
+// too; the pop-up's step does not decide for it.
+TEST(MacpadNestedRead, TheKeyAfterANestedReadsStepIsTestedToo) {
+    for (uint8_t function : {0x00, 0x10}) {
+        SCOPED_TRACE(int(function));
+        WithPopup m;
+        m.arm(1, 4, function);  // past the makes and breaks of the hot key and the new trigger
+        m.type_slowly({alt_m, F6, k('x'), k('y'), ctrl_2, key::enter});
+        EXPECT_EQ(m.program_read(function), k('y'));
+        EXPECT_EQ(m.program_read(function), key::enter);
+        EXPECT_EQ(m.popup_keys(), std::vector<uint16_t>{k('x')});
+        EXPECT_EQ(m.popup_registers_changed(), 0);
+        EXPECT_EQ(m.triggers(), (std::vector<uint16_t>{key::F5, F6}));
+        EXPECT_EQ(m.body(1), body_of({k('x'), k('y')}));
+    }
+}
+
 // How deep the resident stack goes when a read from inside an interrupt
 // opens the menu while the program waits, and a beep sounds inside one of
 // the menu's reads (a trigger typed there with another key waiting).
