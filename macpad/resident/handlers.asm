@@ -9,7 +9,7 @@
         section .resident.text progbits alloc exec
         global macpad_int11_entry, macpad_int16_entry
         global previous_int11, previous_int16, read_previous
-        global read_function, trigger_body, step_gives
+        global read_function, trigger_body
         extern serve_step, resident_stack_top, resident_header
         extern keys_to_pass, hot_key, activation_lock, macro_table
 
@@ -59,17 +59,17 @@ macpad_int11_entry:
 ; after it they stay off: no read passed on unserved can take a key of a
 ; macro.
 macpad_int16_entry:
-        pushf
+        pushf                   ; the flags as the INT left them
         test ah, 0xEF           ; zero for 00h and 10h only
         jz .read
-        popf
-.pass:  jmp far [cs:previous_int16]
-.read:
-        popf                    ; still with interrupts off
-        cmp word [cs:busy], 0
+.pass:  popf
+        jmp far [cs:previous_int16]
+.read:  cmp word [cs:busy], 0
         jne .busy
+        ; The previous handler's IRET takes the flags pushed above: it comes
+        ; back with interrupts off, so that no read from inside an interrupt
+        ; can take a key and be counted before the one just taken here.
         sti
-        pushf
         test ah, 0x10           ; the function is known after the wait by
         jnz .enhanced           ; where it comes back to
         call far [cs:previous_int16]
@@ -156,44 +156,48 @@ macpad_int16_entry:
         iret
 .run:   SAVE_CALLER_REGISTERS      ; the flags saved with interrupts off, so
         sti                             ; that the restore's POPF turns them off
+        mov byte [step_gives], 1        ; until the step reads another key
         movzx eax, word [esp + SAVED_EAX]
         call dword serve_step           ; 66 E8 rel32: the C++ side returns with RETL
         mov [esp + SAVED_EAX], ax
         RESTORE_CALLER_REGISTERS
-        cli
         dec word [cs:busy]
         ret
 .busy:
         test byte [cs:resident_header + STATE_BYTE], MENU_READING
         jz .pass
+        popf
         and byte [cs:resident_header + STATE_BYTE], ~MENU_READING & 0xFF
-        push ax                 ; the function, for the steps
         push edx
         call dword read_previous
         pop edx
-        pop word [cs:read_ax]
         jmp .test
 
 ; uint16_t read_previous(uint16_t ax) for the C++ side (regparm: AX in, AH
 ; the function, AX out, EDX the caller's to lose): the previous handler's
 ; read, with interrupts on, on the stack that wait_stack names. Left with
 ; interrupts off; the IRET of the previous handler gives back the
-; direction flag.
+; direction flag. A read from inside an interrupt while it waits may run a
+; step of its own: the function is noted again afterwards, and the key is
+; one for the entry to test (step_gives 0).
 read_previous:
         cli
+        push ax                 ; AH for read_function after the wait
         push word [cs:busy]
         mov [cs:free_top], esp
         mov word [cs:busy], 0
         movzx edx, word [cs:wait_stack]
         lss esp, [edx + 2]       ; DS = CS on the C++ side
+        pushf                   ; its IRET, too, comes back with them off
         sti
-        pushf
         call far [cs:previous_int16]
         cli
         push cs
         pop ss
         mov esp, [cs:free_top]  ; the resident stack is at work again
         pop word [cs:busy]
+        pop word [cs:read_ax]   ; AH into read_function
+        mov byte [cs:step_gives], 0
         o32 ret
 
         section .resident.data progbits alloc write
@@ -211,4 +215,4 @@ wait_stack:     resw 1          ; 2 below the innermost caller's SS:ESP
 read_ax:        resb 1          ; AX of the read being served: its AL
 read_function:  resb 1          ; and its function
 trigger_body:   resw 1          ; the body of the trigger found, else 0
-step_gives:     resb 1          ; set by serve_step: the key goes to the caller
+step_gives:     resb 1          ; the step's key goes to the caller: it read no other

@@ -107,18 +107,10 @@ static_assert(macro_body_keys < keyboard_buffer::slots, "a whole body fits in th
 
 extern "C" [[gnu::section(".resident.text")]] uint16_t serve_step(uint16_t key) {
     const uint8_t function = read_function;
-    uint8_t gives = 1;
-    if (step(KeyCode{key}, function)) {
-        key = read_previous(static_cast<uint16_t>(function << 8));
-        // For the key read, whatever read came in between: a read from
-        // inside an interrupt while this one waited may have run a step of
-        // its own.
-        read_function = function;
-        gives = 0;
-        // A key of a macro reaches the entry's count before any read passed
-        // on unserved could take it.
-        if (!keys_to_pass) interrupts::enable();
-    }
-    step_gives = gives;
+    if (!step(KeyCode{key}, function)) return key;
+    key = read_previous(static_cast<uint16_t>(function << 8));
+    // A key of a macro reaches the entry's count before any read passed on
+    // unserved could take it.
+    if (!keys_to_pass) interrupts::enable();
     return key;
 }

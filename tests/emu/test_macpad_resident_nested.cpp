@@ -321,6 +321,60 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfTheLookup) {
     }
 }
 
+// The pop-up's read at every instruction boundary of a program's read
+// that takes the last key of a macro, a trigger itself: through the entry's
+// own read (the macro's second key), and through the read that follows the
+// hand-off (a macro of one key). Whichever read takes the macro's key gets
+// it as a key, and the pop-up's key goes to the other; the trigger in the
+// macro never plays. A pop-up that reads the trigger typed while its own
+// key waits gets it as itself, with a beep.
+TEST(MacpadNestedRead, APopUpAtEveryInstructionOfAReadOfAMacrosLastKey) {
+    struct LastKeyCase {
+        const char* what;
+        std::initializer_list<uint16_t> body;  // of F6, the trigger typed
+        std::vector<uint16_t> before;          // what the program reads first
+    };
+    const LastKeyCase cases[] = {
+        {"the macro's second key", {k('a'), key::F5}, {k('a')}},
+        {"a macro of one key", {key::F5}, {}},
+    };
+    for (const LastKeyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto fresh = [&] {
+            auto m = std::make_unique<WithPopup>();
+            m->add_macro(F6, c.body);
+            m->lock(Lock::num);
+            m->type({F6});
+            for (uint16_t expected : c.before) EXPECT_EQ(m->program_read(), expected);
+            m->arm();
+            return m;
+        };
+        uint64_t length;
+        {
+            auto m = fresh();
+            ASSERT_EQ(m->program_read(), key::F5);
+            length = m->pc.last_measure().instructions;
+        }
+        std::set<uint16_t> popup_got;
+        for (uint64_t at = 0; at <= length + 20; ++at) {
+            auto m = fresh();
+            m->pc.queue_press(k('p'), at);
+            std::multiset<uint16_t> got;
+            while (auto key = m->program_read()) got.insert(*key);
+            const std::vector<uint16_t> popup = m->popup_keys();
+            ASSERT_EQ(popup.size(), 1u) << at;
+            got.insert(popup.begin(), popup.end());
+            const std::multiset<uint16_t> expected = {m->beeps() ? F6 : key::F5, k('p')};
+            EXPECT_EQ(got, expected) << "the pop-up came at instruction " << at;
+            EXPECT_EQ(m->popup_registers_changed(), 0) << at;
+            if (HasFailure()) break;
+            popup_got.insert(popup[0]);
+        }
+        EXPECT_TRUE(popup_got.count(k('p'))) << "the pop-up came after the macro's key was taken";
+        EXPECT_TRUE(popup_got.count(key::F5)) << "and before";
+    }
+}
+
 // A pop-up that reads on the stack its interrupt came on, at every
 // instruction boundary of a program's read that plays a macro: a read that
 // comes on MACPAD's resident stack (MACPAD works with interrupts on while
