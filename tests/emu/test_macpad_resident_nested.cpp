@@ -223,6 +223,42 @@ TEST(MacpadNestedRead, AKeyAtEveryInstructionOfTheNestedRead) {
                 (unsigned long long)(length + 20));
 }
 
+// The pop-up's read, its key p typed at every instruction boundary of the
+// program's next read (and 20 beyond) on a machine that `fresh` makes: the
+// program reads until it would wait, and what it and the pop-up got between
+// them must be what `expected` gives for the machine and the instruction
+// count at which p was typed. Each time the pop-up reads exactly once, both
+// callers keep every register and no key is dropped.
+struct Sweep {
+    uint64_t length = 0;           // of the program's read without the pop-up
+    std::set<uint16_t> popup_got;  // every key the pop-up got
+};
+template <class Fresh, class Expected>
+Sweep popup_at_every_instruction(const Fresh& fresh, const Expected& expected) {
+    Sweep sweep;
+    {
+        auto m = fresh();
+        EXPECT_TRUE(m->program_read()) << "the read comes back";
+        sweep.length = m->pc.last_measure().instructions;
+    }
+    for (uint64_t at = 0; at <= sweep.length + 20; ++at) {
+        auto m = fresh();
+        const uint64_t typed_at = m->pc.instructions() + at;
+        m->pc.queue_press(k('p'), at);
+        std::multiset<uint16_t> got;
+        while (auto key = m->program_read()) got.insert(*key);
+        const std::vector<uint16_t> popup = m->popup_keys();
+        EXPECT_EQ(popup.size(), 1u) << at;
+        got.insert(popup.begin(), popup.end());
+        EXPECT_EQ(got, expected(*m, typed_at)) << "the pop-up came at instruction " << at;
+        EXPECT_EQ(m->popup_registers_changed(), 0) << at;
+        EXPECT_EQ(m->pc.dropped_keys(), 0u) << at;
+        if (testing::Test::HasFailure()) break;
+        sweep.popup_got.insert(popup[0]);
+    }
+    return sweep;
+}
+
 // The pop-up's read at every instruction boundary of a program's read that
 // beeps (a trigger with another key waiting): served while the program's
 // read waits, passed on while the beep sounds; either way each key reaches
@@ -236,31 +272,14 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfARead) {
         m->arm();
         return m;
     };
-    uint64_t length;
-    {
-        auto m = fresh();
-        ASSERT_EQ(m->program_read(), key::F5);
-        length = m->pc.last_measure().instructions;
-    }
-    const std::multiset<uint16_t> expected = {key::F5, k('q'), k('p')};
     std::set<std::string> met;
-    for (uint64_t at = 0; at <= length + 20; ++at) {
-        auto m = fresh();
-        const uint64_t from = m->pc.instructions();
-        m->pc.queue_press(k('p'), at);
-        std::multiset<uint16_t> got;
-        while (auto key = m->program_read()) got.insert(*key);
-        const std::vector<uint16_t> popup = m->popup_keys();
-        EXPECT_EQ(popup.size(), 1u) << at;
-        got.insert(popup.begin(), popup.end());
-        EXPECT_EQ(got, expected) << "the pop-up came at instruction " << at;
-        EXPECT_EQ(m->popup_registers_changed(), 0) << at;
-        if (HasFailure()) break;
-        const emupc::Beep& beep = m->pc.beeps().at(0);
-        met.insert(beep.on_at <= from + at && from + at < beep.off_at ? "during the beep" : "outside it");
-    }
+    const Sweep sweep = popup_at_every_instruction(fresh, [&](WithPopup& m, uint64_t typed_at) {
+        const emupc::Beep& beep = m.pc.beeps().at(0);
+        met.insert(beep.on_at <= typed_at && typed_at < beep.off_at ? "during the beep" : "outside it");
+        return std::multiset<uint16_t>{key::F5, k('q'), k('p')};
+    });
     EXPECT_EQ(met.size(), 2u) << "the pop-up came both during the beep and outside it";
-    std::printf("[ measure  ] pop-up at instructions 0 to %llu of a read\n", (unsigned long long)(length + 20));
+    std::printf("[ measure  ] pop-up at instructions 0 to %llu of a read\n", (unsigned long long)(sweep.length + 20));
 }
 
 // The pop-up's read at every instruction boundary of a program's read whose
@@ -293,31 +312,10 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfTheLookup) {
             m->arm();
             return m;
         };
-        uint64_t length;
-        {
-            auto m = fresh();
-            ASSERT_TRUE(m->program_read());
-            length = m->pc.last_measure().instructions;
-        }
-        ASSERT_GT(length, 128u) << "the scan is part of the read";
-        std::set<uint16_t> popup_got;
-        for (uint64_t at = 0; at <= length + 20; ++at) {
-            auto m = fresh();
-            m->pc.queue_press(k('p'), at);
-            std::multiset<uint16_t> got;
-            while (auto key = m->program_read()) got.insert(*key);
-            const std::vector<uint16_t> popup = m->popup_keys();
-            ASSERT_EQ(popup.size(), 1u) << at;
-            got.insert(popup.begin(), popup.end());
-            const bool beeped = m->beeps() > 0;
-            EXPECT_EQ(got, beeped ? c.beeped : c.keys) << "the pop-up came at instruction " << at;
-            EXPECT_EQ(m->popup_registers_changed(), 0) << at;
-            EXPECT_EQ(m->pc.dropped_keys(), 0u) << at;
-            if (HasFailure()) break;
-            popup_got.insert(popup[0]);
-        }
-        EXPECT_TRUE(popup_got.count(k('p'))) << "the pop-up came while the program's key was tested";
-        EXPECT_GT(popup_got.size(), 1u) << "and before its read took its key";
+        const Sweep sweep = popup_at_every_instruction(fresh, [&](WithPopup& m, uint64_t) { return m.beeps() ? c.beeped : c.keys; });
+        EXPECT_GT(sweep.length, 128u) << "the scan is part of the read";
+        EXPECT_TRUE(sweep.popup_got.count(k('p'))) << "the pop-up came while the program's key was tested";
+        EXPECT_GT(sweep.popup_got.size(), 1u) << "and before its read took its key";
     }
 }
 
@@ -349,29 +347,10 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfAReadOfAMacrosLastKey) {
             m->arm();
             return m;
         };
-        uint64_t length;
-        {
-            auto m = fresh();
-            ASSERT_EQ(m->program_read(), key::F5);
-            length = m->pc.last_measure().instructions;
-        }
-        std::set<uint16_t> popup_got;
-        for (uint64_t at = 0; at <= length + 20; ++at) {
-            auto m = fresh();
-            m->pc.queue_press(k('p'), at);
-            std::multiset<uint16_t> got;
-            while (auto key = m->program_read()) got.insert(*key);
-            const std::vector<uint16_t> popup = m->popup_keys();
-            ASSERT_EQ(popup.size(), 1u) << at;
-            got.insert(popup.begin(), popup.end());
-            const std::multiset<uint16_t> expected = {m->beeps() ? F6 : key::F5, k('p')};
-            EXPECT_EQ(got, expected) << "the pop-up came at instruction " << at;
-            EXPECT_EQ(m->popup_registers_changed(), 0) << at;
-            if (HasFailure()) break;
-            popup_got.insert(popup[0]);
-        }
-        EXPECT_TRUE(popup_got.count(k('p'))) << "the pop-up came after the macro's key was taken";
-        EXPECT_TRUE(popup_got.count(key::F5)) << "and before";
+        const Sweep sweep = popup_at_every_instruction(
+            fresh, [](WithPopup& m, uint64_t) { return std::multiset<uint16_t>{m.beeps() ? F6 : key::F5, k('p')}; });
+        EXPECT_TRUE(sweep.popup_got.count(k('p'))) << "the pop-up came after the macro's key was taken";
+        EXPECT_TRUE(sweep.popup_got.count(key::F5)) << "and before";
     }
 }
 
