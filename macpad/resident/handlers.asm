@@ -52,12 +52,14 @@ macpad_int11_entry:
 ; resident stack below free_top. Busy is above 0 while MACPAD works with
 ; interrupts on outside a wait (the scan of the triggers, the steps, the
 ; menu's screen work, a beep, the service calls to PILEUP): a read then goes
-; on to the previous handler unserved and touches none of MACPAD's state,
-; whichever stack it came on (an interrupt that does not switch stacks
-; brings it on the resident stack itself). Whatever MACPAD changes with busy
-; 0 it changes with interrupts off, and from a macro queued to the key read
-; after it they stay off: no read passed on unserved can take a key of a
-; macro.
+; on to the previous handler unserved, whichever stack it came on (an
+; interrupt that does not switch stacks brings it on the resident stack
+; itself), and of MACPAD's state it touches only the count of a macro's
+; keys still queued, which it takes down like any read: the menu works on
+; with keys queued when a macro played into one of its reads. Whatever
+; MACPAD changes with busy 0 it changes with interrupts off, and from a
+; macro queued to the key read after it they stay off, as they do from a
+; key's return from the previous handler to its count.
 macpad_int16_entry:
         pushf                   ; the flags as the INT left them
         test ah, 0xEF           ; zero for 00h and 10h only
@@ -88,7 +90,8 @@ macpad_int16_entry:
         jnz .learning
         push es
         push cx
-        mov es, [cs:bios_data]
+        push BIOS_DATA_SEGMENT
+        pop es
         mov cl, [es:BIOS_SHIFT_FLAGS]   ; afresh for every key: macros play
         and cl, LOCK_MASK               ; only while the lock is on alone
         cmp cl, [cs:activation_lock]
@@ -165,7 +168,15 @@ macpad_int16_entry:
         ret
 .busy:
         test byte [cs:resident_header + STATE_BYTE], MENU_READING
-        jz .pass
+        jnz .menu_read
+        ; Passed on unserved, and counted: keys of a macro that played into
+        ; a read of the menu are still queued while the menu works on.
+        call far [cs:previous_int16]    ; with the flags pushed above
+        cli
+        cmp byte [cs:keys_to_pass], 0
+        jne .queued
+        iret
+.menu_read:
         popf
         and byte [cs:resident_header + STATE_BYTE], ~MENU_READING & 0xFF
         push edx
@@ -203,7 +214,6 @@ read_previous:
         section .resident.data progbits alloc write
         align 2
 free_top:       dd resident_stack_top   ; where a fresh frame begins while busy is 0
-bios_data:      dw BIOS_DATA_SEGMENT
 busy:           dw 0
 
         section .resident.bss nobits alloc write

@@ -152,6 +152,42 @@ TEST(MacpadNestedRead, TheKeyAfterANestedReadsStepIsTestedToo) {
     }
 }
 
+// A macro played into a read of the menu, and the pop-up's read at one
+// moment after another while the menu then works with interrupts on (the
+// screen, after the key that chose the new trigger): such a read is passed
+// on unserved, but a key of the macro that it takes still counts, so every
+// key the program reads after the menu is tested, here learned; only the
+// macro's keys go unlearned.
+TEST(MacpadNestedRead, AMacroKeyThatAnUnservedReadTakesIsCounted) {
+    constexpr uint64_t start = 1000;
+    std::set<std::string> met;
+    for (uint64_t d = 0; d < 20'000; d += 250) {
+        WithPopup m;
+        m.lock(Lock::num);
+        m.type({alt_m});
+        m.arm(1, 2);                        // past the make and break of F5
+        m.pc.queue_press(key::F5, start);  // at the first prompt: a, the new trigger, then b
+        m.pc.queue_press(k('p'), start + d);
+        m.type_slowly({k('q'), ctrl_2, key::enter});
+        std::vector<uint16_t> program;
+        while (auto key = m.program_read()) program.push_back(*key);
+        const std::vector<uint16_t> popup = m.popup_keys();
+        ASSERT_EQ(popup.size(), 1u) << d;
+        ASSERT_GE(program.size(), 2u) << d;
+        EXPECT_EQ(std::vector<uint16_t>(program.end() - 2, program.end()), (std::vector<uint16_t>{k('q'), key::enter}))
+            << d;
+        const std::vector<uint16_t> body = m.body(1);
+        for (uint16_t key : program) {
+            if (key == k('b') || key == key::enter) continue;
+            EXPECT_NE(std::ranges::count(body, key), 0) << "not learned, p typed at " << d;
+        }
+        EXPECT_EQ(m.popup_registers_changed(), 0) << d;
+        if (HasFailure()) break;
+        if (popup[0] == k('b') && m.triggers().at(1) == k('a')) met.insert("the macro's key");
+    }
+    EXPECT_EQ(met.size(), 1u) << "the pop-up took the macro's second key while the menu worked";
+}
+
 // How deep the resident stack goes when a read from inside an interrupt
 // opens the menu while the program waits, and a beep sounds inside one of
 // the menu's reads (a trigger typed there with another key waiting).
