@@ -390,6 +390,45 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfAReadOfAMacrosLastKey) {
     }
 }
 
+// A program hooked INT 16h after MACPAD that answers some reads itself, as
+// a key stuffer with keys of its own does: here the second read with AH =
+// 00h, the menu's first, gets x from it and never reaches MACPAD. The menu
+// goes on as ever (x becomes a trigger, y is learned), and once it has
+// closed, a pop-up's read at every instruction of a later lookup, which
+// runs with interrupts on, is passed on as any: MACPAD does not take it
+// for a read of the menu that is long over.
+TEST(MacpadNestedRead, AMenuReadThatAnotherHookAnsweredIsOverWhenTheMenuCloses) {
+    auto fresh = [] {
+        auto m = std::make_unique<WithPopup>();
+        // At the scratch area: cmp ah,0; jne chain; cmp byte [cs:20h],0;
+        // je chain; dec byte [cs:20h]; jnz chain; mov ax,[cs:22h]; iret;
+        // chain: jmp far [cs:24h].
+        const uint16_t s = m->pc.scratch_segment();
+        m->pc.poke(s, 0,
+                   std::string("\x80\xFC\x00\x75\x14\x2E\x80\x3E\x20\x00\x00\x74\x0C\x2E\xFE\x0E\x20\x00"
+                               "\x75\x05\x2E\xA1\x22\x00\xCF\x2E\xFF\x2E\x24\x00",
+                               30));
+        m->pc.poke8(s, 0x20, 2);
+        m->pc.poke16(s, 0x22, k('x'));
+        m->pc.poke16(s, 0x24, m->pc.peek16(0, 0x58));
+        m->pc.poke16(s, 0x26, m->pc.peek16(0, 0x5A));
+        m->pc.poke16(0, 0x58, 0);
+        m->pc.poke16(0, 0x5A, s);
+        m->type({alt_m, k('y'), ctrl_2, key::enter});
+        EXPECT_EQ(m->program_read(), k('y'));
+        EXPECT_EQ(m->program_read(), key::enter);
+        EXPECT_EQ(m->triggers(), (std::vector<uint16_t>{key::F5, k('x')}));
+        EXPECT_EQ(m->body(1), body_of({k('y')}));
+        m->lock(Lock::num);
+        m->type({k('q')});
+        m->arm();
+        return m;
+    };
+    const Sweep sweep =
+        popup_at_every_instruction(fresh, [](WithPopup&, uint64_t) { return std::multiset<uint16_t>{k('q'), k('p')}; });
+    EXPECT_TRUE(sweep.popup_got.count(k('p'))) << "the pop-up came during the lookup";
+}
+
 // A pop-up that reads on the stack its interrupt came on, at every
 // instruction boundary of a program's read that plays a macro: a read that
 // comes on MACPAD's resident stack (MACPAD works with interrupts on while
