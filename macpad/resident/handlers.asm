@@ -9,7 +9,7 @@
         section .resident.text progbits alloc exec
         global macpad_int11_entry, macpad_int16_entry
         global previous_int11, previous_int16, read_previous
-        global read_function, trigger_body, step_gives
+        global read_function, trigger_body
         extern serve_step, resident_stack_top, resident_header
         extern keys_to_pass, hot_key, activation_lock, macro_table
 
@@ -52,24 +52,26 @@ macpad_int11_entry:
 ; resident stack below free_top. Busy is above 0 while MACPAD works with
 ; interrupts on outside a wait (the scan of the triggers, the steps, the
 ; menu's screen work, a beep, the service calls to PILEUP): a read then goes
-; on to the previous handler unserved and touches none of MACPAD's state,
-; whichever stack it came on (an interrupt that does not switch stacks
-; brings it on the resident stack itself). Whatever MACPAD changes with busy
-; 0 it changes with interrupts off, and from a macro queued to the key read
-; after it they stay off: no read passed on unserved can take a key of a
-; macro.
+; on to the previous handler unserved, whichever stack it came on (an
+; interrupt that does not switch stacks brings it on the resident stack
+; itself), and of MACPAD's state it touches only the count of a macro's
+; keys still queued, which it takes down like any read: the menu works on
+; with keys queued when a macro played into one of its reads. Whatever
+; MACPAD changes with busy 0 it changes with interrupts off, and from a
+; macro queued to the key read after it they stay off, as they do from a
+; key's return from the previous handler to its count.
 macpad_int16_entry:
-        pushf
+        pushf                   ; the flags as the INT left them
         test ah, 0xEF           ; zero for 00h and 10h only
         jz .read
-        popf
-.pass:  jmp far [cs:previous_int16]
-.read:
-        popf                    ; still with interrupts off
-        cmp word [cs:busy], 0
+.pass:  popf
+        jmp far [cs:previous_int16]
+.read:  cmp word [cs:busy], 0
         jne .busy
+        ; The previous handler's IRET takes the flags pushed above: it comes
+        ; back with interrupts off, so that no read from inside an interrupt
+        ; can take a key and be counted before the one just taken here.
         sti
-        pushf
         test ah, 0x10           ; the function is known after the wait by
         jnz .enhanced           ; where it comes back to
         call far [cs:previous_int16]
@@ -88,7 +90,8 @@ macpad_int16_entry:
         jnz .learning
         push es
         push cx
-        mov es, [cs:bios_data]
+        push BIOS_DATA_SEGMENT
+        pop es
         mov cl, [es:BIOS_SHIFT_FLAGS]   ; afresh for every key: macros play
         and cl, LOCK_MASK               ; only while the lock is on alone
         cmp cl, [cs:activation_lock]
@@ -156,50 +159,61 @@ macpad_int16_entry:
         iret
 .run:   SAVE_CALLER_REGISTERS      ; the flags saved with interrupts off, so
         sti                             ; that the restore's POPF turns them off
+        mov byte [step_gives], 1        ; until the step reads another key
         movzx eax, word [esp + SAVED_EAX]
         call dword serve_step           ; 66 E8 rel32: the C++ side returns with RETL
         mov [esp + SAVED_EAX], ax
         RESTORE_CALLER_REGISTERS
-        cli
         dec word [cs:busy]
         ret
 .busy:
         test byte [cs:resident_header + STATE_BYTE], MENU_READING
-        jz .pass
+        jnz .menu_read
+        ; Passed on unserved, and counted: keys of a macro that played into
+        ; a read of the menu are still queued while the menu works on.
+        call far [cs:previous_int16]    ; with the flags pushed above
+        cli
+        cmp byte [cs:keys_to_pass], 0
+        jne .queued
+        iret
+.menu_read:
+        popf
         and byte [cs:resident_header + STATE_BYTE], ~MENU_READING & 0xFF
-        push ax                 ; the function, for the steps
         push edx
         call dword read_previous
         pop edx
-        pop word [cs:read_ax]
         jmp .test
 
 ; uint16_t read_previous(uint16_t ax) for the C++ side (regparm: AX in, AH
 ; the function, AX out, EDX the caller's to lose): the previous handler's
 ; read, with interrupts on, on the stack that wait_stack names. Left with
 ; interrupts off; the IRET of the previous handler gives back the
-; direction flag.
+; direction flag. A read from inside an interrupt while it waits may run a
+; step of its own: the function is noted again afterwards, and the key is
+; one for the entry to test (step_gives 0).
 read_previous:
         cli
+        push ax                 ; AH for read_function after the wait
         push word [cs:busy]
         mov [cs:free_top], esp
         mov word [cs:busy], 0
         movzx edx, word [cs:wait_stack]
         lss esp, [edx + 2]       ; DS = CS on the C++ side
+        pushf                   ; its IRET, too, comes back with them off
         sti
-        pushf
         call far [cs:previous_int16]
         cli
         push cs
         pop ss
         mov esp, [cs:free_top]  ; the resident stack is at work again
         pop word [cs:busy]
+        pop word [cs:read_ax]   ; AH into read_function
+        mov byte [cs:step_gives], 0
         o32 ret
 
         section .resident.data progbits alloc write
         align 2
 free_top:       dd resident_stack_top   ; where a fresh frame begins while busy is 0
-bios_data:      dw BIOS_DATA_SEGMENT
 busy:           dw 0
 
         section .resident.bss nobits alloc write
@@ -211,4 +225,4 @@ wait_stack:     resw 1          ; 2 below the innermost caller's SS:ESP
 read_ax:        resb 1          ; AX of the read being served: its AL
 read_function:  resb 1          ; and its function
 trigger_body:   resw 1          ; the body of the trigger found, else 0
-step_gives:     resb 1          ; set by serve_step: the key goes to the caller
+step_gives:     resb 1          ; the step's key goes to the caller: it read no other

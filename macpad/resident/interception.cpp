@@ -107,10 +107,8 @@ static_assert(macro_body_keys < keyboard_buffer::slots, "a whole body fits in th
 
 extern "C" [[gnu::section(".resident.text")]] uint16_t serve_step(uint16_t key) {
     const uint8_t function = read_function;
-    step_gives = !step(KeyCode{key}, function);
-    if (step_gives) return key;
+    if (!step(KeyCode{key}, function)) return key;
     key = read_previous(static_cast<uint16_t>(function << 8));
-    read_function = function;  // for a step of the key read, whatever read came in between
     // A key of a macro reaches the entry's count before any read passed on
     // unserved could take it.
     if (!keys_to_pass) interrupts::enable();

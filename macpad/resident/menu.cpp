@@ -107,5 +107,8 @@ uint8_t choose() {
     sweep_row(video::write_cell_function);
     video::set_cursor_word(noted_page, saved_cursor);
     interrupts::disable();
-    resident_state() &= static_cast<uint8_t>(~state_bit::menu_open);
+    // The mark of the menu's read goes too: a program hooked in front of
+    // MACPAD that answered that read itself left it standing, and a read
+    // from inside an interrupt would be taken for the menu's.
+    resident_state() &= static_cast<uint8_t>(~(state_bit::menu_open | state_bit::menu_reading));
 }

@@ -13,7 +13,8 @@ namespace state_bit {
 inline constexpr uint8_t menu_open = 0x01;
 inline constexpr uint8_t learning = 0x02;
 // Set by the menu just before its own INT 16h read, with interrupts off;
-// the entry takes it back as it serves that read in place.
+// the entry takes it back as it serves that read in place, and the menu as
+// it closes, should a handler in front of MACPAD have answered the read.
 inline constexpr uint8_t menu_reading = 0x04;
 }  // namespace state_bit
 

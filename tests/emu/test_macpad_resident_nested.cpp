@@ -133,6 +133,61 @@ TEST(MacpadNestedRead, WhileTheMenuWaitsTheHotKeyIsAKey) {
     EXPECT_EQ(m.triggers(), std::vector<uint16_t>{key::F5}) << "the menu never saw the second hot key";
 }
 
+// A read from inside an interrupt while the program's read waits for the
+// key after the menu closed: the pop-up's key is learned and given to it,
+// and the program's key that comes next is still tested, so it is learned
+// too; the pop-up's step does not decide for it.
+TEST(MacpadNestedRead, TheKeyAfterANestedReadsStepIsTestedToo) {
+    for (uint8_t function : {0x00, 0x10}) {
+        SCOPED_TRACE(int(function));
+        WithPopup m;
+        m.arm(1, 4, function);  // past the makes and breaks of the hot key and the new trigger
+        m.type_slowly({alt_m, F6, k('x'), k('y'), ctrl_2, key::enter});
+        EXPECT_EQ(m.program_read(function), k('y'));
+        EXPECT_EQ(m.program_read(function), key::enter);
+        EXPECT_EQ(m.popup_keys(), std::vector<uint16_t>{k('x')});
+        EXPECT_EQ(m.popup_registers_changed(), 0);
+        EXPECT_EQ(m.triggers(), (std::vector<uint16_t>{key::F5, F6}));
+        EXPECT_EQ(m.body(1), body_of({k('x'), k('y')}));
+    }
+}
+
+// A macro played into a read of the menu, and the pop-up's read at one
+// moment after another while the menu then works with interrupts on (the
+// screen, after the key that chose the new trigger): such a read is passed
+// on unserved, but a key of the macro that it takes still counts, so every
+// key the program reads after the menu is tested, here learned; only the
+// macro's keys go unlearned.
+TEST(MacpadNestedRead, AMacroKeyThatAnUnservedReadTakesIsCounted) {
+    constexpr uint64_t start = 1000;
+    std::set<std::string> met;
+    for (uint64_t d = 0; d < 20'000; d += 250) {
+        WithPopup m;
+        m.lock(Lock::num);
+        m.type({alt_m});
+        m.arm(1, 2);                        // past the make and break of F5
+        m.pc.queue_press(key::F5, start);  // at the first prompt: a, the new trigger, then b
+        m.pc.queue_press(k('p'), start + d);
+        m.type_slowly({k('q'), ctrl_2, key::enter});
+        std::vector<uint16_t> program;
+        while (auto key = m.program_read()) program.push_back(*key);
+        const std::vector<uint16_t> popup = m.popup_keys();
+        ASSERT_EQ(popup.size(), 1u) << d;
+        ASSERT_GE(program.size(), 2u) << d;
+        EXPECT_EQ(std::vector<uint16_t>(program.end() - 2, program.end()), (std::vector<uint16_t>{k('q'), key::enter}))
+            << d;
+        const std::vector<uint16_t> body = m.body(1);
+        for (uint16_t key : program) {
+            if (key == k('b') || key == key::enter) continue;
+            EXPECT_NE(std::ranges::count(body, key), 0) << "not learned, p typed at " << d;
+        }
+        EXPECT_EQ(m.popup_registers_changed(), 0) << d;
+        if (HasFailure()) break;
+        if (popup[0] == k('b') && m.triggers().at(1) == k('a')) met.insert("the macro's key");
+    }
+    EXPECT_EQ(met.size(), 1u) << "the pop-up took the macro's second key while the menu worked";
+}
+
 // How deep the resident stack goes when a read from inside an interrupt
 // opens the menu while the program waits, and a beep sounds inside one of
 // the menu's reads (a trigger typed there with another key waiting).
@@ -204,6 +259,42 @@ TEST(MacpadNestedRead, AKeyAtEveryInstructionOfTheNestedRead) {
                 (unsigned long long)(length + 20));
 }
 
+// The pop-up's read, its key p typed at every instruction boundary of the
+// program's next read (and 20 beyond) on a machine that `fresh` makes: the
+// program reads until it would wait, and what it and the pop-up got between
+// them must be what `expected` gives for the machine and the instruction
+// count at which p was typed. Each time the pop-up reads exactly once, both
+// callers keep every register and no key is dropped.
+struct Sweep {
+    uint64_t length = 0;           // of the program's read without the pop-up
+    std::set<uint16_t> popup_got;  // every key the pop-up got
+};
+template <class Fresh, class Expected>
+Sweep popup_at_every_instruction(const Fresh& fresh, const Expected& expected) {
+    Sweep sweep;
+    {
+        auto m = fresh();
+        EXPECT_TRUE(m->program_read()) << "the read comes back";
+        sweep.length = m->pc.last_measure().instructions;
+    }
+    for (uint64_t at = 0; at <= sweep.length + 20; ++at) {
+        auto m = fresh();
+        const uint64_t typed_at = m->pc.instructions() + at;
+        m->pc.queue_press(k('p'), at);
+        std::multiset<uint16_t> got;
+        while (auto key = m->program_read()) got.insert(*key);
+        const std::vector<uint16_t> popup = m->popup_keys();
+        EXPECT_EQ(popup.size(), 1u) << at;
+        got.insert(popup.begin(), popup.end());
+        EXPECT_EQ(got, expected(*m, typed_at)) << "the pop-up came at instruction " << at;
+        EXPECT_EQ(m->popup_registers_changed(), 0) << at;
+        EXPECT_EQ(m->pc.dropped_keys(), 0u) << at;
+        if (testing::Test::HasFailure()) break;
+        sweep.popup_got.insert(popup[0]);
+    }
+    return sweep;
+}
+
 // The pop-up's read at every instruction boundary of a program's read that
 // beeps (a trigger with another key waiting): served while the program's
 // read waits, passed on while the beep sounds; either way each key reaches
@@ -217,31 +308,14 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfARead) {
         m->arm();
         return m;
     };
-    uint64_t length;
-    {
-        auto m = fresh();
-        ASSERT_EQ(m->program_read(), key::F5);
-        length = m->pc.last_measure().instructions;
-    }
-    const std::multiset<uint16_t> expected = {key::F5, k('q'), k('p')};
     std::set<std::string> met;
-    for (uint64_t at = 0; at <= length + 20; ++at) {
-        auto m = fresh();
-        const uint64_t from = m->pc.instructions();
-        m->pc.queue_press(k('p'), at);
-        std::multiset<uint16_t> got;
-        while (auto key = m->program_read()) got.insert(*key);
-        const std::vector<uint16_t> popup = m->popup_keys();
-        EXPECT_EQ(popup.size(), 1u) << at;
-        got.insert(popup.begin(), popup.end());
-        EXPECT_EQ(got, expected) << "the pop-up came at instruction " << at;
-        EXPECT_EQ(m->popup_registers_changed(), 0) << at;
-        if (HasFailure()) break;
-        const emupc::Beep& beep = m->pc.beeps().at(0);
-        met.insert(beep.on_at <= from + at && from + at < beep.off_at ? "during the beep" : "outside it");
-    }
+    const Sweep sweep = popup_at_every_instruction(fresh, [&](WithPopup& m, uint64_t typed_at) {
+        const emupc::Beep& beep = m.pc.beeps().at(0);
+        met.insert(beep.on_at <= typed_at && typed_at < beep.off_at ? "during the beep" : "outside it");
+        return std::multiset<uint16_t>{key::F5, k('q'), k('p')};
+    });
     EXPECT_EQ(met.size(), 2u) << "the pop-up came both during the beep and outside it";
-    std::printf("[ measure  ] pop-up at instructions 0 to %llu of a read\n", (unsigned long long)(length + 20));
+    std::printf("[ measure  ] pop-up at instructions 0 to %llu of a read\n", (unsigned long long)(sweep.length + 20));
 }
 
 // The pop-up's read at every instruction boundary of a program's read whose
@@ -274,32 +348,85 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfTheLookup) {
             m->arm();
             return m;
         };
-        uint64_t length;
-        {
-            auto m = fresh();
-            ASSERT_TRUE(m->program_read());
-            length = m->pc.last_measure().instructions;
-        }
-        ASSERT_GT(length, 128u) << "the scan is part of the read";
-        std::set<uint16_t> popup_got;
-        for (uint64_t at = 0; at <= length + 20; ++at) {
-            auto m = fresh();
-            m->pc.queue_press(k('p'), at);
-            std::multiset<uint16_t> got;
-            while (auto key = m->program_read()) got.insert(*key);
-            const std::vector<uint16_t> popup = m->popup_keys();
-            ASSERT_EQ(popup.size(), 1u) << at;
-            got.insert(popup.begin(), popup.end());
-            const bool beeped = m->beeps() > 0;
-            EXPECT_EQ(got, beeped ? c.beeped : c.keys) << "the pop-up came at instruction " << at;
-            EXPECT_EQ(m->popup_registers_changed(), 0) << at;
-            EXPECT_EQ(m->pc.dropped_keys(), 0u) << at;
-            if (HasFailure()) break;
-            popup_got.insert(popup[0]);
-        }
-        EXPECT_TRUE(popup_got.count(k('p'))) << "the pop-up came while the program's key was tested";
-        EXPECT_GT(popup_got.size(), 1u) << "and before its read took its key";
+        const Sweep sweep = popup_at_every_instruction(fresh, [&](WithPopup& m, uint64_t) { return m.beeps() ? c.beeped : c.keys; });
+        EXPECT_GT(sweep.length, 128u) << "the scan is part of the read";
+        EXPECT_TRUE(sweep.popup_got.count(k('p'))) << "the pop-up came while the program's key was tested";
+        EXPECT_GT(sweep.popup_got.size(), 1u) << "and before its read took its key";
     }
+}
+
+// The pop-up's read at every instruction boundary of a program's read
+// that takes the last key of a macro, a trigger itself: through the entry's
+// own read (the macro's second key), and through the read that follows the
+// hand-off (a macro of one key). Whichever read takes the macro's key gets
+// it as a key, and the pop-up's key goes to the other; the trigger in the
+// macro never plays. A pop-up that reads the trigger typed while its own
+// key waits gets it as itself, with a beep.
+TEST(MacpadNestedRead, APopUpAtEveryInstructionOfAReadOfAMacrosLastKey) {
+    struct LastKeyCase {
+        const char* what;
+        std::initializer_list<uint16_t> body;  // of F6, the trigger typed
+        std::vector<uint16_t> before;          // what the program reads first
+    };
+    const LastKeyCase cases[] = {
+        {"the macro's second key", {k('a'), key::F5}, {k('a')}},
+        {"a macro of one key", {key::F5}, {}},
+    };
+    for (const LastKeyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto fresh = [&] {
+            auto m = std::make_unique<WithPopup>();
+            m->add_macro(F6, c.body);
+            m->lock(Lock::num);
+            m->type({F6});
+            for (uint16_t expected : c.before) EXPECT_EQ(m->program_read(), expected);
+            m->arm();
+            return m;
+        };
+        const Sweep sweep = popup_at_every_instruction(
+            fresh, [](WithPopup& m, uint64_t) { return std::multiset<uint16_t>{m.beeps() ? F6 : key::F5, k('p')}; });
+        EXPECT_TRUE(sweep.popup_got.count(k('p'))) << "the pop-up came after the macro's key was taken";
+        EXPECT_TRUE(sweep.popup_got.count(key::F5)) << "and before";
+    }
+}
+
+// A program hooked INT 16h after MACPAD that answers some reads itself, as
+// a key stuffer with keys of its own does: here the second read with AH =
+// 00h, the menu's first, gets x from it and never reaches MACPAD. The menu
+// goes on as ever (x becomes a trigger, y is learned), and once it has
+// closed, a pop-up's read at every instruction of a later lookup, which
+// runs with interrupts on, is passed on as any: MACPAD does not take it
+// for a read of the menu that is long over.
+TEST(MacpadNestedRead, AMenuReadThatAnotherHookAnsweredIsOverWhenTheMenuCloses) {
+    auto fresh = [] {
+        auto m = std::make_unique<WithPopup>();
+        // At the scratch area: cmp ah,0; jne chain; cmp byte [cs:20h],0;
+        // je chain; dec byte [cs:20h]; jnz chain; mov ax,[cs:22h]; iret;
+        // chain: jmp far [cs:24h].
+        const uint16_t s = m->pc.scratch_segment();
+        m->pc.poke(s, 0,
+                   std::string("\x80\xFC\x00\x75\x14\x2E\x80\x3E\x20\x00\x00\x74\x0C\x2E\xFE\x0E\x20\x00"
+                               "\x75\x05\x2E\xA1\x22\x00\xCF\x2E\xFF\x2E\x24\x00",
+                               30));
+        m->pc.poke8(s, 0x20, 2);
+        m->pc.poke16(s, 0x22, k('x'));
+        m->pc.poke16(s, 0x24, m->pc.peek16(0, 0x58));
+        m->pc.poke16(s, 0x26, m->pc.peek16(0, 0x5A));
+        m->pc.poke16(0, 0x58, 0);
+        m->pc.poke16(0, 0x5A, s);
+        m->type({alt_m, k('y'), ctrl_2, key::enter});
+        EXPECT_EQ(m->program_read(), k('y'));
+        EXPECT_EQ(m->program_read(), key::enter);
+        EXPECT_EQ(m->triggers(), (std::vector<uint16_t>{key::F5, k('x')}));
+        EXPECT_EQ(m->body(1), body_of({k('y')}));
+        m->lock(Lock::num);
+        m->type({k('q')});
+        m->arm();
+        return m;
+    };
+    const Sweep sweep =
+        popup_at_every_instruction(fresh, [](WithPopup&, uint64_t) { return std::multiset<uint16_t>{k('q'), k('p')}; });
+    EXPECT_TRUE(sweep.popup_got.count(k('p'))) << "the pop-up came during the lookup";
 }
 
 // A pop-up that reads on the stack its interrupt came on, at every
