@@ -9,7 +9,7 @@
         section .resident.text progbits alloc exec
         global macpad_int11_entry, macpad_int16_entry
         global previous_int11, previous_int16, read_previous
-        global read_function, trigger_body
+        global read_function, trigger_body, busy
         extern serve_step, resident_stack_top, resident_header
         extern keys_to_pass, hot_key, activation_lock, macro_table
 
@@ -168,7 +168,19 @@ macpad_int16_entry:
         ret
 .busy:
         test byte [cs:resident_header + STATE_BYTE], MENU_READING
-        jnz .menu_read
+        jz .unserved
+        ; The menu reads on the resident stack: a read on any other stack
+        ; came from an interrupt that a program hooked in front of us let in
+        ; between the mark and this entry, and is not the menu's.
+        push ax
+        push bx
+        mov ax, ss
+        mov bx, cs
+        cmp ax, bx
+        pop bx
+        pop ax
+        je .menu_read
+.unserved:
         ; Passed on unserved, and counted: keys of a macro that played into
         ; a read of the menu are still queued while the menu works on.
         call far [cs:previous_int16]    ; with the flags pushed above

@@ -10,9 +10,9 @@ using emupc::Ending;
 
 namespace {
 
-constexpr uint16_t most_paragraphs = 428;
+constexpr uint16_t most_paragraphs = 429;
 
-TEST(MacpadInstall, KeepsAtMost428Paragraphs) {
+TEST(MacpadInstall, KeepsAtMost429Paragraphs) {
     Resident m;
     auto r = m.run("RUN");
     ASSERT_EQ(r.ending, Ending::stayed_resident) << r.fault;

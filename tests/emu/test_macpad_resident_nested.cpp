@@ -7,6 +7,9 @@
 // read is passed on unserved, even when it comes on MACPAD's own stack.
 #include "tests/emu/macpad_resident_support.h"
 
+#include "common/resident_header.h"
+#include "macpad/resident/working_state.h"
+
 #include <memory>
 
 using namespace macpad_resident_test;
@@ -479,3 +482,29 @@ TEST(MacpadNestedRead, AReadOnTheResidentStackIsPassedOn) {
 }
 
 }  // namespace
+
+// The menu marks its own read, and only a read on the resident stack can be
+// it. A program hooked in front of MACPAD that turns interrupts on before it
+// passes the menu's read on lets a pop-up's read come in between the mark
+// and MACPAD's entry, on the pop-up's own stack: that read is passed on
+// unserved (a trigger comes as itself), and the mark and the count of
+// MACPAD's work stay for the menu's read that follows. Taken for the menu's,
+// it would run MACPAD's steps on the pop-up's stack.
+TEST(MacpadNestedRead, AReadOnAnotherStackWhileTheMenuMarksItsReadIsPassedOn) {
+    Resident m;
+    m.install();
+    m.add_macro(key::F5, {k('a'), k('b')});
+    m.lock(Lock::num);
+    const uint16_t s = m.segment();
+    const uint8_t menu_mark = uint8_t(state_bit::menu_open | state_bit::menu_reading);
+    m.pc.poke8(s, offsetof(ResidentHeader, state_byte), menu_mark);
+    m.pc.poke16(s, macpad_test::symbol("busy"), 1);
+    m.type({key::F5});
+    const Regs in = marked(0x00, 0x0A83);
+    auto out = m.pc.call_interrupt(0x16, in, 2'000'000);
+    ASSERT_TRUE(out) << "the read comes back";
+    EXPECT_EQ(out->ax(), key::F5);
+    expect_kept(in, *out, out->ax());
+    EXPECT_EQ(m.pc.peek8(s, offsetof(ResidentHeader, state_byte)), menu_mark);
+    EXPECT_EQ(m.pc.peek16(s, macpad_test::symbol("busy")), 1);
+}
