@@ -147,8 +147,8 @@ capture_end:
 ; its own test, IF = 1. Interrupts are on from the switch word (STI) until
 ; the function is known, and in the shift-state path's call of the previous
 ; handler and around its peek; from the ring's first test on they are off,
-; but for one instruction boundary per turn of the key read's wait, and per
-; mark that a read or a peek drops.
+; but from each turn of the key read's wait, and each mark that a read or a
+; peek drops, back through the switch word to that test.
 ; The enhanced read and peek (10h, 11h) are served from the ring like 00h and
 ; 01h: programs that use them (DOSBox's own shell on EGA and VGA machines)
 ; would otherwise never get a key. The shift flags (02h, with AH cleared)
@@ -166,10 +166,10 @@ service_switch:
         cmp ah, 0x12
         je .shift_state
         ja .done
-        and ah, 0xEF                    ; 10h and 11h become 00h and 01h
         cmp ah, 0x02
         je .shift_flags
-        ja .done
+        test ah, 0xEE                   ; 00h, 01h, 10h and 11h go on; bit 0 is the peek's
+        jnz .done
         ; A real key at head is read or peeked by the same steps. Marks
         ; are for this service alone: no program ever sees one, so a
         ; program that peeks and then reads gets from the read the key the
@@ -185,10 +185,10 @@ service_switch:
         jb .key
         cmp byte [cs:key_ring + RING_SLOTS + 1 + bx], OFF_SPECIAL_SCAN
         jne .mark
-        test ah, ah
+        test ah, 0x01
         jnz .key
         call switch_off
-.key:   test ah, ah                     ; ZF = 0 for the peek: its answer
+.key:   test ah, 0x01                   ; ZF = 0 for the peek: its answer
         mov ax, [cs:key_ring + RING_SLOTS + bx]
         jnz .peeked
         shr bx, 1
@@ -203,12 +203,16 @@ service_switch:
         mov [cs:key_ring + RING_HEAD], bx
 .open:  pop bx
 .wait:  sti
-        jmp .again
+        jmp keyboard_service            ; through the switch word, with the caller's AH:
+                                        ; a read from inside an interrupt may have
+                                        ; switched the buffer Off while this one waited,
+                                        ; and then the BIOS has the keys
 .empty: add bx, bx
-        cmp ah, 0x01
-        jne .open                       ; the read waits
+        test ah, 0x01
+        jz .open                        ; the read waits
         mov ax, [cs:key_ring + RING_SLOTS + bx] ; the peek shows the word at head,
-.peeked:                                ; with ZF = 1: no key
+        cmp ax, ax                      ; with ZF = 1: no key
+.peeked:
         pop bx
         sti                             ; the flags of the peek's own test
         retf 2

@@ -234,6 +234,30 @@ TEST_F(Ring, TheOffWordSwitchesOffAndIsReadAsTheKey) {
     EXPECT_EQ(p.keyboard(0x00).ax(), 0x3062);
 }
 
+// A pop-up's read from inside a keyboard interrupt takes the Off word (a
+// program stuffed it into the BIOS buffer, and the interrupt moved it into
+// the ring) while the program's read waits on the empty ring: that read then
+// goes on to the BIOS, with its own function, and gets the next key typed,
+// which the BIOS keeps now. Waiting on for the ring, it would never return.
+TEST(OffWord, AReadWaitingWhenAnInterruptsReadSwitchesOffGoesOnToTheBios) {
+    const std::filesystem::path popup_com = std::filesystem::path(DOS_TOOLS_DIR) / "POPUP.COM";
+    constexpr uint16_t popup_armed = 0x103, popup_count = 0x108, popup_keys = 0x10C;
+    for (uint8_t function : {uint8_t(0x00), uint8_t(0x10)}) {
+        SCOPED_TRACE(function);
+        Pileup p;
+        p.install();
+        auto popup = p.pc.run(popup_com);
+        ASSERT_EQ(popup.ending, emupc::Ending::stayed_resident) << popup.fault;
+        p.pc.poke8(popup.psp, popup_armed, 1);
+        p.pc.queue(emupc::KeyEvent{.scancode = 0x7F, .stored = 0xFB00, .store = true}, 2'000);
+        p.pc.queue_press(0x1071, 200'000);  // q
+        EXPECT_EQ(p.pc.read_key(function, 2'000'000), std::optional<uint16_t>(0x1071));
+        EXPECT_EQ(p.pc.peek16(popup.psp, popup_count), 1);
+        EXPECT_EQ(p.pc.peek16(popup.psp, popup_keys), 0xFB00) << "the pop-up read the Off word";
+        EXPECT_EQ(p.service_switch(), off);
+    }
+}
+
 TEST_F(Ring, OtherSpecialWordsAreMarksNoProgramReads) {
     p.append({0xFA00, 0x1E61, 0xF000, 0xFFFF, 0xFCFC, 0x3062});
     EXPECT_EQ(read(2), (std::vector<uint16_t>{0x1E61, 0x3062}));
