@@ -90,7 +90,8 @@ uint8_t choose() {
 
 }  // namespace
 
-// Entered and left with interrupts off; while it is open they are on.
+// Left with interrupts off, however entered (the steps run with them on,
+// MACPAD busy); while it is open they are on.
 [[gnu::section(".resident.text")]] void run_menu() {
     uint8_t& state = resident_state();
     state = static_cast<uint8_t>((state | state_bit::menu_open) & ~state_bit::learning);

@@ -58,7 +58,7 @@ namespace {
 constexpr uint16_t beep_divisor = 0x0533;  // about 896 Hz
 }
 
-// Called with interrupts off; the wait needs the timer's.
+// Left with interrupts off, however called; the wait needs the timer's.
 [[gnu::section(".resident.text")]] void beep() {
     interrupts::enable();
     const uint8_t before = speaker::start_tone(beep_divisor);
