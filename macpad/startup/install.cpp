@@ -3,11 +3,10 @@
 #include "common/console.h"
 #include "common/going_resident.h"
 #include "common/resident_header.h"
+#include "common/text_box.h"
 #include "macpad/resident/handlers.h"
 #include "macpad/resident/menu.h"
-#include "macpad/resident/resident_stack.h"
 #include "macpad/resident/settings.h"
-#include "macpad/startup/banner.h"
 #include "platform/dos.h"
 #include "platform/interrupts.h"
 
@@ -17,6 +16,35 @@ uint8_t load_area[load_area_size];
 extern "C" char resident_end[];
 
 namespace {
+
+// The box that installing prints, a "$"-ended message, in the start-up
+// part: DOS gets its bytes back with the rest of it.
+constexpr size_t banner_rows = 11, banner_width = 62;
+
+// The small frame in the lower part of the box: its top on the last inner
+// row, its sides meeting the bottom border.
+constexpr box::Layout<banner_rows, banner_width> banner_layout{
+    {box::top_left, box::top_right, "            MACPAD is in memory.", false, "\xB5 the team \xC6"},
+    {
+        "  Now, typing just one key sends as much as 15 to your soft-",
+        "ware when the NUM LoCK key is ON.  Alt-M lets you teach new",
+        "codes on the pop up menu.",
+        "  MACPAD is free to copy and to share.  If it saves you",
+        "time, tell the MACPAD and PILEUP team; reports of trouble",
+        "and ideas for the next version are just as welcome to:",
+        "        The MACPAD and PILEUP team",
+        "        (see the README that came with the program)",
+        "       \xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+        "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB",
+    },
+    {box::bottom_left, box::bottom_right,
+     "v. 1.0 \xCA                                            \xCA", false, "(c)"},
+};
+
+constexpr box::Style banner_style{"\r\n", "\r\n\r\n$"};
+constexpr size_t banner_size = box::size<banner_rows, banner_width>(banner_style);
+
+constexpr auto banner = box::make<banner_rows, banner_width, banner_size>(banner_layout, banner_style);
 
 // The last steps run from behind the table, since a loaded table copied
 // into a copy kept low overwrites the start-up code in this image's bodies'
@@ -37,7 +65,7 @@ namespace {
 }  // namespace
 
 void go_resident(bool load_area_filled) {
-    print_message(installation_banner);
+    print_message(banner.bytes);
     const uint8_t options = going_resident::prepare();
     // The copy takes the table's head and leaves the bodies' area behind:
     // it holds the start-up code, which is running.

@@ -19,7 +19,8 @@
 
 const Program this_program = Program::pileup;
 
-char key_script_name[key_script_name_bytes] = {};
+// Written by the F option before it is read (see resident.h).
+char key_script_name[key_script_name_bytes];
 
 extern "C" const char cpu_too_old_message[] = "PILEUP.EXE needs an 80386 or later.\r\n$";
 
