@@ -21,6 +21,14 @@ void nasm_constants() {
         ".ascii \"%%define FUNCTION_ON %c[on]\\n\"\n"
         ".ascii \"%%define FUNCTION_STATUS %c[status]\\n\"\n"
         ".ascii \"%%define FUNCTION_FLUSH %c[flush]\\n\"\n"
+        ".ascii \"%%define LAST_STANDARD_SCAN %c[last_standard]\\n\"\n"
+        ".ascii \"%%define KEYPAD_SCAN %c[keypad]\\n\"\n"
+        ".ascii \"%%define KEYPAD_ENTER_SCAN %c[keypad_enter]\\n\"\n"
+        ".ascii \"%%define KEYPAD_SLASH_SCAN %c[keypad_slash]\\n\"\n"
+        ".ascii \"%%define GREY_CHARACTER %c[grey]\\n\"\n"
+        ".ascii \"%%define ALT_CHARACTER %c[alt_character]\\n\"\n"
+        ".ascii \"%%define KEEPS_HIGH_SCANS %c[keeps_high]\\n\"\n"
+        ".ascii \"%%define KEEPS_ALT_CHARACTERS %c[keeps_alt]\\n\"\n"
         ".popsection"
         :
         : [ring_head] "i"(number(offsetof(KeyRing, head))),
@@ -31,7 +39,14 @@ void nasm_constants() {
           [switch_off] "i"(number(switch_word::off)), [capture_on] "i"(number(switch_word::capture_on)),
           [service_on] "i"(number(switch_word::service_on)), [on] "i"(number(resident_service::function::on)),
           [status] "i"(number(resident_service::function::status)),
-          [flush] "i"(number(resident_service::function::flush)));
+          [flush] "i"(number(resident_service::function::flush)),
+          [last_standard] "i"(number(enhanced_key::last_standard_scan)),
+          [keypad] "i"(number(enhanced_key::keypad_scan)),
+          [keypad_enter] "i"(number(enhanced_key::keypad_enter_scan)),
+          [keypad_slash] "i"(number(enhanced_key::keypad_slash_scan)),
+          [grey] "i"(number(enhanced_key::grey_character)), [alt_character] "i"(number(enhanced_key::alt_character)),
+          [keeps_high] "i"(number(enhanced_key::keeps_high_scans)),
+          [keeps_alt] "i"(number(enhanced_key::keeps_alt_characters)));
     asm(".pushsection .nasm_constants, \"a\"\n"
         ".ascii \"%%define BIOS_DATA_SEGMENT %c[segment]\\n\"\n"
         ".ascii \"%%define BIOS_SHIFT_FLAGS %c[shift_flags]\\n\"\n"
@@ -43,6 +58,7 @@ void nasm_constants() {
         ".ascii \"%%define STANDARD_BUFFER_END %c[standard_end]\\n\"\n"
         ".ascii \"%%define FLUSH_CHORD_MASK %c[chord_mask]\\n\"\n"
         ".ascii \"%%define FLUSH_CHORD %c[chord]\\n\"\n"
+        ".ascii \"%%define BIOS_CTRL_FLAG %c[ctrl]\\n\"\n"
         ".popsection"
         :
         : [segment] "i"(number(bios_data_segment.value)),
@@ -50,5 +66,6 @@ void nasm_constants() {
           [head] "i"(number(offsetof(BiosData, buffer_head))), [tail] "i"(number(offsetof(BiosData, buffer_tail))),
           [start] "i"(number(offsetof(BiosData, buffer_start))), [end] "i"(number(offsetof(BiosData, buffer_end))),
           [standard_start] "i"(number(standard_buffer_start)), [standard_end] "i"(number(standard_buffer_end)),
-          [chord_mask] "i"(number(flush_chord_mask)), [chord] "i"(number(flush_chord)));
+          [chord_mask] "i"(number(flush_chord_mask)), [chord] "i"(number(flush_chord)),
+          [ctrl] "i"(number(shift_flag::ctrl)));
 }
