@@ -172,8 +172,6 @@ struct StrayWrite {
     uint16_t cs, ip;    // the writing instruction
 };
 
-// A tone of the speaker: port 61h bits 0 and 1 set (timer 2 gate and speaker
-// data), then cleared again.
 // A guest data read inside the window that watch_reads() names.
 struct MemoryRead {
     uint32_t address;   // linear
@@ -181,6 +179,8 @@ struct MemoryRead {
     uint16_t cs, ip;    // the reading instruction
 };
 
+// A tone of the speaker: port 61h bits 0 and 1 set (timer 2 gate and speaker
+// data), then cleared again.
 struct Beep {
     uint16_t divisor;         // timer 2's divisor when the tone started
     uint64_t on_at, off_at;   // instruction counts; off_at 0 while it sounds

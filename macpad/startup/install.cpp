@@ -71,6 +71,8 @@ void go_resident(bool load_area_filled) {
     // it holds the start-up code, which is running.
     const ResidentHome home = going_resident::find_home("MACPAD", dos::near_offset(macro_table.bodies),
                                                         dos::near_offset(resident_end), options & option_keep_low);
+    // Through DOS: each of these hooks works without the other, so they
+    // need not change together with interrupts off as PILEUP's do.
     home.keep(&previous_int11, dos::get_vector(0x11));
     dos::set_vector(0x11, home.at(macpad_int11_entry));
     home.keep(&previous_int16, dos::get_vector(0x16));
