@@ -5,8 +5,8 @@ set -euo pipefail
 packages=(g++ g++-multilib cmake make nasm libgtest-dev libunicorn-dev pkg-config dosbox python3 xvfb
           qemu-system-x86 mtools)
 # The fuzz harnesses: clang, and its runtime libraries for libFuzzer and the
-# sanitizers.
-packages+=(clang libclang-rt-14-dev)
+# sanitizers; llvm-cov and llvm-profdata for the coverage in scripts/fuzz.sh.
+packages+=(clang libclang-rt-14-dev llvm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -83,6 +83,8 @@ Expected reference(const std::string& line, bool resident) {
 
 }  // namespace
 
+FUZZ_MAX_LEN(fuzzed_tail_max_bytes)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const FuzzedTail tail = fuzzed_tail(data, size);
