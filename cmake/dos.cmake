@@ -28,6 +28,7 @@ set(DOS_COMMON_SOURCES
   ${PROJECT_SOURCE_DIR}/common/file_error.cpp
   ${PROJECT_SOURCE_DIR}/common/going_resident.cpp
   ${PROJECT_SOURCE_DIR}/common/key_names.cpp
+  ${PROJECT_SOURCE_DIR}/common/macro_file.cpp
   ${PROJECT_SOURCE_DIR}/common/overwrite_question.cpp
   ${PROJECT_SOURCE_DIR}/common/removal.cpp
   ${PROJECT_SOURCE_DIR}/common/series_copy.cpp
