@@ -18,6 +18,8 @@ void exit_with_error(const char* message) {
 
 void report_file_error(uint16_t dos_error) { exit_with_error(file_error_message(this_program, dos_error)); }
 
+void report_write_error(uint16_t dos_error) { exit_with_error(write_error_message(dos_error)); }
+
 namespace {
 constexpr char dos_too_old[] = "DOS 2 or above needed.\r\n$";
 }  // namespace
