@@ -4,6 +4,12 @@
 
 void print_message(const char* message) { dos::print(message); }
 
+void print_on_console(const char* message) {
+    uint16_t length = 0;
+    while (message[length] != '$') ++length;
+    dos::write(dos::standard_handle::error, message, length);
+}
+
 void exit_success() { dos::exit(0); }
 
 void exit_with_message(const char* message) {

@@ -8,6 +8,10 @@ extern const Program this_program;
 
 // A message is a byte string ending at the first "$".
 void print_message(const char* message);
+// The same on standard error, which COMMAND.COM never redirects: the
+// console, for what the user must see even when standard output goes to a
+// file.
+void print_on_console(const char* message);
 [[noreturn]] void exit_success();
 [[noreturn]] void exit_with_message(const char* message);
 [[noreturn]] void exit_with_error(const char* message);

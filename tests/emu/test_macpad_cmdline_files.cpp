@@ -216,6 +216,7 @@ TEST(MacpadFiles, OverwriteQuestion) {
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_EQ(m.pc.queued_events(), 0u);
         EXPECT_EQ(m.count(), 0) << "the deletion before the save stands";
+        EXPECT_EQ(r.error_text, question) << "on the console, whatever standard output is";
         if (c.overwrites) {
             EXPECT_EQ(r.stdout_text, deleted + question + saved + row_copied);
             EXPECT_EQ(m.pc.files().read("A.MAC"), m.resident().table.substr(0, 320));
