@@ -64,7 +64,8 @@ class ReleaseZip(unittest.TestCase):
             self.assertIn(name, tracked)
             with open(os.path.join(ROOT, name), "rb") as f:
                 self.assertEqual(self.entries[f"SOURCE/MACPAD/{name}"], f.read(), name)
-        self.assertFalse(any("/build/" in n or "node_modules" in n for n in self.entries))
+        # The build folder at the top stays out; tests/build is source.
+        self.assertFalse(any(n.startswith("SOURCE/MACPAD/build/") or "node_modules" in n for n in self.entries))
 
 
 class Manual(unittest.TestCase):
