@@ -9,8 +9,8 @@ packages=(g++ g++-multilib cmake make nasm libgtest-dev libunicorn-dev pkg-confi
 # The demo with a display types into DOSBox's window with xdotool.
 packages+=(xdotool)
 # The fuzz harnesses: clang, and its runtime libraries for libFuzzer and the
-# sanitizers.
-packages+=(clang libclang-rt-14-dev)
+# sanitizers; llvm-cov and llvm-profdata for the coverage in scripts/fuzz.sh.
+packages+=(clang libclang-rt-14-dev llvm)
 
 mkdir -p build
 log=build/install-deps.log
