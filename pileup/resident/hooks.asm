@@ -2,13 +2,23 @@
 ; the INT 11h entry.
 ;
 ; Stack plan: every path is assembly and uses a few bytes of the caller's
-; stack for the registers it changes; there is no resident stack. The
-; resident part is small by this: the routines that the compiler made of
-; the same steps took twice the bytes, and a stack of their own besides.
-; Interrupts are open only inside the previous keyboard handler (called
-; before the switch), in the keyboard service's first instructions and its
-; call of the previous handler for the shift state, and in the key read's
-; wait.
+; stack for the registers it changes; there is no resident stack, and no
+; path switches stacks. The resident part is small by this: the routines
+; that the compiler made of the same steps took twice the bytes, and a
+; stack of their own besides.
+;
+; Where interrupts are on (everywhere else they are off):
+; - in the capture, only inside the previous keyboard handler, which it
+;   calls after its switch word and which may turn them on itself;
+; - in the keyboard service, from its switch word (STI) until the function
+;   is known, and again from each turn of a read's wait and each word that
+;   a read or a peek drops (marks, and the keys the standard functions do
+;   not know) back through the switch word to the ring's next test;
+; - in the shift-state path (02h, 12h): while the previous handler answers,
+;   and from the return of its peek to the CLI behind it;
+; - after a peek (01h, 11h), which returns with IF = 1 as the BIOS's does.
+; The INT 11h entry keeps them off from its first instruction; its IRET
+; gives the caller its own IF back.
         bits 16
         cpu 386
 %include "nasm_constants.inc"
@@ -41,11 +51,19 @@ bios_keeps:     db 0            ; the installation's finding (key_ring.h, enhanc
 ; ring while the flush chord is held. Besides the key the BIOS just stored
 ; there may be keys that other software put there, and none of them may be
 ; lost while the ring has room; those beyond its room go with the emptied
-; BIOS buffer. Preserves every register and the flags; interrupts are off
-; from the switch word to the IRET. It runs on the caller's stack, which
-; it needs for the registers alone, and in assembly: a keystroke is the
-; hottest path, and the common case, the AT's buffer where the BIOS data
-; area names it, takes a couple of instructions to check.
+; BIOS buffer. It runs on the caller's stack, which it needs for the
+; registers alone, and in assembly: a keystroke is the hottest path, and
+; the common case, the AT's buffer where the BIOS data area names it,
+; takes a couple of instructions to check.
+;   In:   the hardware interrupt; nothing in registers.
+;   Out:  nothing; the ring and the BIOS buffer's head word.
+;   Kept: every register, DF and the other flags (the IRET).
+;   IF:   off from the switch word to the IRET, but inside the previous
+;         handler, which returns with it off.
+;   Stack, the interrupted code's, from the PUSHAD to the POPAD:
+;         SP+0  EDI, ESI, EBP, ESP, EBX, EDX, ECX, EAX (PUSHAD, 32 bytes)
+;         SP+32 DS
+;         SP+34 IP, CS, FLAGS of the interrupted code
         jmp far [cs:previous_int9]      ; where the Off switch word lands
 keystroke_capture:
 capture_switch:
@@ -159,16 +177,26 @@ capture_other_ends:                     ; EAX = head, tail; SI = head
         jmp capture_standard
 capture_end:
 
-; Keyboard service (INT 16h). Preserves every register but AX; the flags come
-; back as the caller had them, except after functions 01h and 11h: ZF from
-; its own test, IF = 1. Interrupts are on from the switch word (STI) until
-; the function is known, and in the shift-state path's call of the previous
-; handler and around its peek; from the ring's first test on they are off,
-; but from each turn of the key read's wait, and each mark that a read or a
-; peek drops, back through the switch word to that test.
-; The enhanced read and peek (10h, 11h) are served from the ring like 00h and
-; 01h: programs that use them (DOSBox's own shell on EGA and VGA machines)
-; would otherwise never get a key. The shift flags (02h, with AH cleared)
+; Keyboard service (INT 16h).
+;   In:   AH = the function; CX = the key of function 05h.
+;   Out:  AX: the key (00h, 01h, 10h, 11h), the shift state (02h with AH =
+;         0, 12h), AL = 0 or 1 (05h); ZF after 01h and 11h (1: no key).
+;   Kept: every other register; the flags as the caller had them, but
+;         after 01h and 11h, which return those of their own test (ZF)
+;         with IF = 1.
+;   IF:   as the opening of this file says.
+;   Stack, the caller's: its IP, CS, FLAGS, and under them BX while the
+;         ring is read or peeked (8 bytes), BX and DX while 05h stores
+;         into it. 02h first pushes a frame of
+;         its own (FLAGS, CS, IP) for the IRET that ends 12h's path. That
+;         path calls the previous handler as an interrupt, then pushes DS,
+;         ES and a PUSHAD record, at whose SP+28 lies the saved AX that
+;         the POPAD gives back as the answer; its peek is called with an
+;         interrupt's frame too, which the peek's RETF 2 takes off.
+; The enhanced read and peek (10h, 11h) are served from the ring as 00h and
+; 01h are, each word as the BIOS's own function shows it: programs that use
+; them (DOSBox's own shell on EGA and VGA machines) would otherwise never
+; get a key. The shift flags (02h, with AH cleared)
 ; and the extended shift flags (12h) are the BIOS's, with the shift keys
 ; added that the key waiting next in the ring comes with when a key script
 ; or an append brought it: a program such as FreeDOS Edit asks whether Alt
@@ -352,11 +380,17 @@ service_switch:
         pop ds
         iret
 
-; INT 11h: presence answer and buffer control service. Preserves every
-; register but the results; CF is set or cleared in the caller's saved
-; flags. Interrupts are off throughout, so an append cannot interleave with
-; a capture; calls for others leave through the previous vector with every
-; register as the caller set it.
+; INT 11h: presence answer and buffer control service.
+;   In:   AX = FFFDh, CX = 0, BX = PILEUP's signature, DL = the function;
+;         or AX = C0DEh (the short form) and DL; DS:SI = function 4's list.
+;   Out:  the presence answer (CX:BX) or the function's results (AX, DX,
+;         SI), CF in the caller's saved flags.
+;   Kept: every other register and flag; calls for others leave through
+;         the previous vector with every register as the caller set it.
+;   IF:   off throughout, so an append cannot interleave with a capture.
+;   Stack, the caller's: once .served has pushed BP, SP+0 BP, SP+2 IP,
+;         CS, FLAGS (BP + 6 the flags' word); the append keeps ES, DI, CX
+;         and BX under the frame until it is done.
 pass_on:
         jmp far [cs:previous_int11]
 control_entry:
