@@ -1,12 +1,10 @@
 // The numbers that both programs' assembly shares with their C++: the
-// series' service on INT 11h and the layout of the saved registers. Each
-// program's nasm_constants.cpp calls this inside the function the build
-// compiles into nasm_constants.inc, so nasm gets them from C++ alone.
+// series' service on INT 11h. Each program's nasm_constants.cpp calls this
+// inside the function the build compiles into nasm_constants.inc, so nasm
+// gets them from C++ alone.
 #pragma once
-#include <stddef.h>
 #include <stdint.h>
 #include "common/series_service.h"
-#include "platform/saved_registers.h"
 
 namespace nasm {
 
@@ -27,29 +25,6 @@ constexpr uint32_t number(uint32_t value) { return value; }
           [short_form] "i"(number(resident_service::short_form)), [macpad] "i"(number(series_signature::macpad)),
           [pileup] "i"(number(series_signature::pileup)), [presence] "i"(number(resident_service::presence_answer)),
           [function_presence] "i"(number(resident_service::function::presence)));
-    asm(".pushsection .nasm_constants, \"a\"\n"
-        ".ascii \"%%define SAVED_FS %c[fs]\\n\"\n"
-        ".ascii \"%%define SAVED_ES %c[es]\\n\"\n"
-        ".ascii \"%%define SAVED_DS %c[ds]\\n\"\n"
-        ".ascii \"%%define SAVED_EDI %c[edi]\\n\"\n"
-        ".ascii \"%%define SAVED_ESI %c[esi]\\n\"\n"
-        ".ascii \"%%define SAVED_EBP %c[ebp]\\n\"\n"
-        ".ascii \"%%define SAVED_ESP %c[esp]\\n\"\n"
-        ".ascii \"%%define SAVED_EBX %c[ebx]\\n\"\n"
-        ".ascii \"%%define SAVED_EDX %c[edx]\\n\"\n"
-        ".ascii \"%%define SAVED_ECX %c[ecx]\\n\"\n"
-        ".ascii \"%%define SAVED_EAX %c[eax]\\n\"\n"
-        ".ascii \"%%define SAVED_FLAGS %c[flags]\\n\"\n"
-        ".ascii \"%%define SAVED_BYTES %c[bytes]\\n\"\n"
-        ".popsection"
-        :
-        : [fs] "i"(number(offsetof(SavedRegisters, fs))), [es] "i"(number(offsetof(SavedRegisters, es))),
-          [ds] "i"(number(offsetof(SavedRegisters, ds))), [edi] "i"(number(offsetof(SavedRegisters, edi))),
-          [esi] "i"(number(offsetof(SavedRegisters, esi))), [ebp] "i"(number(offsetof(SavedRegisters, ebp))),
-          [esp] "i"(number(offsetof(SavedRegisters, esp))), [ebx] "i"(number(offsetof(SavedRegisters, ebx))),
-          [edx] "i"(number(offsetof(SavedRegisters, edx))), [ecx] "i"(number(offsetof(SavedRegisters, ecx))),
-          [eax] "i"(number(offsetof(SavedRegisters, eax))), [flags] "i"(number(offsetof(SavedRegisters, flags))),
-          [bytes] "i"(number(sizeof(SavedRegisters))));
 }
 
 }  // namespace nasm

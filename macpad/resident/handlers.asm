@@ -157,15 +157,28 @@ macpad_int16_entry:
         cmp byte [cs:step_gives], 0
         je .test                ; the next key read, to be tested
         iret
-.run:   SAVE_CALLER_REGISTERS      ; the flags saved with interrupts off, so
-        sti                             ; that the restore's POPF turns them off
+.run:   pushf                   ; interrupts off: the POPF below turns them off again
+        pushad
+        push ds
+        push es
+        push fs                 ; the C++ side loads FS for the BIOS data area
+        push cs                 ; what the compiled code takes for granted:
+        pop ds                  ; DS = ES = CS, DF = 0
+        push cs
+        pop es
+        cld
+        sti
         mov byte [step_gives], 1        ; until the step reads another key
-        movzx eax, word [esp + SAVED_EAX]
-        call dword serve_step           ; 66 E8 rel32: the C++ side returns with RETL
-        mov [esp + SAVED_EAX], ax
-        RESTORE_CALLER_REGISTERS
+        call dword serve_step           ; AX = the key; 66 E8 rel32: it returns with RETL
+        mov [esp + SEGMENTS_SAVED + pushad_frame.eax], ax
+        pop fs
+        pop es
+        pop ds
+        popad
+        popf
         dec word [cs:busy]
         ret
+SEGMENTS_SAVED equ 6            ; DS, ES, FS below the PUSHAD record
 .busy:
         test byte [cs:resident_header + STATE_BYTE], MENU_READING
         jz .unserved

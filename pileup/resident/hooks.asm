@@ -12,6 +12,7 @@
         bits 16
         cpu 386
 %include "nasm_constants.inc"
+%include "platform/saved_registers.inc"
 
         extern key_ring, carried_shift_of
 
@@ -248,7 +249,7 @@ service_switch:
         mov ax, [key_ring + RING_SLOTS + si]
         call carried_shift_of           ; BX = what the key comes with
 .add:   mov bp, sp                      ; the stack is SS:SP: ESP's upper half is the caller's
-        or [bp + 28], bx                ; into the answer: the saved AX, which POPAD gives back
+        or [bp + pushad_frame.eax], bx  ; into the answer: the saved AX, which POPAD gives back
         popad
         pop es
         pop ds
@@ -308,9 +309,9 @@ control_entry:
 .flush: and dword [cs:key_ring + RING_HEAD], 0 ; CF = 0
 .served:
         push bp
-        mov bp, sp                      ; [bp + 6]: the caller's flags
-        rcr word [bp + 6], 1            ; CF into their carry bit, the rest
-        rol word [bp + 6], 1            ; back where it was
+        mov bp, sp                      ; BP + 2: the INT's frame
+        rcr word [bp + 2 + iret_frame.flags], 1 ; CF into the caller's carry bit,
+        rol word [bp + 2 + iret_frame.flags], 1 ; the rest back where it was
         pop bp
         iret
         ; Function 4: the keys of the caller's list at DS:SI up to its zero
