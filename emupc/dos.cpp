@@ -476,7 +476,7 @@ void Machine::dos_int21() {
     };
     auto open_count = [&] { return int(handles.size()); };
 
-    if (dos_major <= 1 && ah > 0x2E) {
+    if (dos_major <= 1 && cfg.dos_1_calls_only && ah > 0x2E) {
         // DOS 1 has no such function and answers AL = 0, the version call included.
         if (ah != 0x30) unsupported.push_back("INT 21h AH=" + std::to_string(ah) + " under DOS 1");
         return set_reg(UC_X86_REG_AX, r.ax() & 0xFF00);

@@ -240,6 +240,9 @@ struct Config {
     uint8_t video_mode = 3;           // 3 (colour text) or 7 (monochrome text)
     int rows = 25;                    // 25, 43 or 50
     uint8_t dos_major = 6, dos_minor = 22;  // major 1: DOS 1, whose INT 21h ends at 2Eh (30h: AL = 0)
+    // false with major 1: a later DOS that reports version 1 but has every
+    // call (DOSBox's VER SET 1 0), so function 30h answers AL = 1.
+    bool dos_1_calls_only = true;
     uint64_t instructions_per_tick = 20000;  // 0: the tick count moves only by tick()
     bool echo_output = true;          // DOS output also goes to the screen (teletype)
     bool watch_writes = true;         // record StrayWrites (costs about 5 % speed)
