@@ -1,10 +1,11 @@
 // The numbers that both programs' assembly shares with their C++: the
-// series' service on INT 11h. Each program's nasm_constants.cpp calls this
+// series' service on INT 11h and the BIOS data that both read. Each program's nasm_constants.cpp calls this
 // inside the function the build compiles into nasm_constants.inc, so nasm
 // gets them from C++ alone.
 #pragma once
 #include <stdint.h>
 #include "common/series_service.h"
+#include "platform/bios_data.h"
 
 namespace nasm {
 
@@ -25,6 +26,22 @@ constexpr uint32_t number(uint32_t value) { return value; }
           [short_form] "i"(number(resident_service::short_form)), [macpad] "i"(number(series_signature::macpad)),
           [pileup] "i"(number(series_signature::pileup)), [presence] "i"(number(resident_service::presence_answer)),
           [function_presence] "i"(number(resident_service::function::presence)));
+    asm(".pushsection .nasm_constants, \"a\"\n"
+        ".ascii \"%%define BIOS_DATA_SEGMENT %c[segment]\\n\"\n"
+        ".ascii \"%%define BIOS_SHIFT_FLAGS %c[shift_flags]\\n\"\n"
+        ".ascii \"%%define BIOS_BUFFER_HEAD %c[head]\\n\"\n"
+        ".ascii \"%%define BIOS_BUFFER_TAIL %c[tail]\\n\"\n"
+        ".ascii \"%%define BIOS_BUFFER_START %c[start]\\n\"\n"
+        ".ascii \"%%define BIOS_BUFFER_END %c[end]\\n\"\n"
+        ".ascii \"%%define STANDARD_BUFFER_START %c[standard_start]\\n\"\n"
+        ".ascii \"%%define STANDARD_BUFFER_END %c[standard_end]\\n\"\n"
+        ".popsection"
+        :
+        : [segment] "i"(number(bios_data_segment.value)),
+          [shift_flags] "i"(number(offsetof(BiosData, shift_flags))),
+          [head] "i"(number(offsetof(BiosData, buffer_head))), [tail] "i"(number(offsetof(BiosData, buffer_tail))),
+          [start] "i"(number(offsetof(BiosData, buffer_start))), [end] "i"(number(offsetof(BiosData, buffer_end))),
+          [standard_start] "i"(number(standard_buffer_start)), [standard_end] "i"(number(standard_buffer_end)));
 }
 
 }  // namespace nasm

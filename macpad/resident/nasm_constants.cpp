@@ -18,8 +18,6 @@ void nasm_constants() {
         ".ascii \"%%define MACRO_SLOTS %c[slots]\\n\"\n"
         ".ascii \"%%define TABLE_BODIES %c[bodies]\\n\"\n"
         ".ascii \"%%define MACRO_BODY_BYTES %c[body_bytes]\\n\"\n"
-        ".ascii \"%%define BIOS_DATA_SEGMENT %c[segment]\\n\"\n"
-        ".ascii \"%%define BIOS_SHIFT_FLAGS %c[shift_flags]\\n\"\n"
         ".ascii \"%%define LOCK_MASK %c[lock_mask]\\n\"\n"
         ".popsection"
         :
@@ -29,7 +27,5 @@ void nasm_constants() {
           [count] "i"(number(offsetof(MacroTable, head.count))),
           [triggers] "i"(number(offsetof(MacroTable, head.triggers))), [slots] "i"(number(macro_slots)),
           [bodies] "i"(number(offsetof(MacroTable, bodies))), [body_bytes] "i"(number(sizeof(MacroBody))),
-          [segment] "i"(number(bios_data_segment.value)),
-          [shift_flags] "i"(number(offsetof(BiosData, shift_flags))),
           [lock_mask] "i"(number(shift_flag::lock_mask)));
 }

@@ -21,6 +21,7 @@ void nasm_constants() {
         ".ascii \"%%define FUNCTION_ON %c[on]\\n\"\n"
         ".ascii \"%%define FUNCTION_STATUS %c[status]\\n\"\n"
         ".ascii \"%%define FUNCTION_FLUSH %c[flush]\\n\"\n"
+        ".ascii \"%%define FUNCTION_PUT_AT_HEAD %c[put_at_head]\\n\"\n"
         ".popsection"
         :
         : [ring_head] "i"(number(offsetof(KeyRing, head))),
@@ -31,24 +32,12 @@ void nasm_constants() {
           [switch_off] "i"(number(switch_word::off)), [capture_on] "i"(number(switch_word::capture_on)),
           [service_on] "i"(number(switch_word::service_on)), [on] "i"(number(resident_service::function::on)),
           [status] "i"(number(resident_service::function::status)),
-          [flush] "i"(number(resident_service::function::flush)));
+          [flush] "i"(number(resident_service::function::flush)),
+          [put_at_head] "i"(number(resident_service::function::put_at_head)));
     asm(".pushsection .nasm_constants, \"a\"\n"
-        ".ascii \"%%define BIOS_DATA_SEGMENT %c[segment]\\n\"\n"
-        ".ascii \"%%define BIOS_SHIFT_FLAGS %c[shift_flags]\\n\"\n"
-        ".ascii \"%%define BIOS_BUFFER_HEAD %c[head]\\n\"\n"
-        ".ascii \"%%define BIOS_BUFFER_TAIL %c[tail]\\n\"\n"
-        ".ascii \"%%define BIOS_BUFFER_START %c[start]\\n\"\n"
-        ".ascii \"%%define BIOS_BUFFER_END %c[end]\\n\"\n"
-        ".ascii \"%%define STANDARD_BUFFER_START %c[standard_start]\\n\"\n"
-        ".ascii \"%%define STANDARD_BUFFER_END %c[standard_end]\\n\"\n"
         ".ascii \"%%define FLUSH_CHORD_MASK %c[chord_mask]\\n\"\n"
         ".ascii \"%%define FLUSH_CHORD %c[chord]\\n\"\n"
         ".popsection"
         :
-        : [segment] "i"(number(bios_data_segment.value)),
-          [shift_flags] "i"(number(offsetof(BiosData, shift_flags))),
-          [head] "i"(number(offsetof(BiosData, buffer_head))), [tail] "i"(number(offsetof(BiosData, buffer_tail))),
-          [start] "i"(number(offsetof(BiosData, buffer_start))), [end] "i"(number(offsetof(BiosData, buffer_end))),
-          [standard_start] "i"(number(standard_buffer_start)), [standard_end] "i"(number(standard_buffer_end)),
-          [chord_mask] "i"(number(flush_chord_mask)), [chord] "i"(number(flush_chord)));
+        : [chord_mask] "i"(number(flush_chord_mask)), [chord] "i"(number(flush_chord)));
 }
