@@ -18,9 +18,9 @@
 #include <stdint.h>
 
 #include "common/file_error.h"
+#include "common/macro_file.h"
 #include "mactext/help.h"
 #include "mactext/macro_text.h"
-#include "macpad/startup/macro_file.h"
 
 struct IoResult {
     uint16_t value;  // a count, or the DOS error code
@@ -38,8 +38,8 @@ inline constexpr char usage[] =
 struct MactextBuffers {
     uint8_t text[macro_text_read_count];
     struct {
-        MacroTable table;
-        uint8_t beyond[load_area_size - sizeof(MacroTable)];
+        MacroTableImage table;
+        uint8_t beyond[load_area_size - sizeof(MacroTableImage)];
         uint8_t* bytes() { return reinterpret_cast<uint8_t*>(this); }
     } area;
     char message[macro_text_message_bytes];
@@ -87,7 +87,7 @@ uint8_t make_macro_file(Io& io, MactextBuffers& b, const char* text_name, const 
     if (!io.may_write(macro_name)) return 0;
     const uint16_t size = b.area.table.saved_size();
     const IoResult written = io.write_file(macro_name, b.area.bytes(), size);
-    if (!written.ok) return file_failure(io, written.value);
+    if (!written.ok) return fail(io, write_error_message(written.value));
     if (written.value < size) {
         io.remove(macro_name);
         return fail(io, save_message::disk_full);
