@@ -554,6 +554,7 @@ void Machine::dos_int21() {
         if (r.bx() == 1 || r.bx() == 2) {
             if (!standard_handle_open(r.bx())) return fail(err_handle);
             write_stdout(buf);
+            if (r.bx() == 2) result.error_text += buf;
             return ok(r.cx());
         }
         if (r.bx() < 5) return ok(r.cx());

@@ -142,6 +142,7 @@ struct RunResult {
     Ending ending = Ending::cpu_fault;
     int exit_code = -1;
     std::string stdout_text;        // everything written to handles 1 and 2 / function 09h
+    std::string error_text;         // the part of it written to handle 2, the console
     bool stayed_resident = false;
     uint16_t psp = 0;               // segment of the program segment prefix
     uint16_t end_cs = 0;            // CS of the INT 20h / INT 27h instruction
