@@ -60,13 +60,15 @@ class Mactext(unittest.TestCase):
         self.assertEqual(self.files["AGAIN.TXT"], LISTING)
         self.assertEqual(exit_code(self.files, "AGAIN.RC"), 0)
 
-    def test_an_error_names_line_and_column_and_writes_nothing(self):
-        self.assertEqual(self.files["WRONG.OUT"], b"Line 2, column 8: Unknown key name.\r\n")
+    # Errors go to the console (handle 2), which "> FILE" does not take:
+    # the redirected files stay empty.
+    def test_an_error_writes_nothing(self):
+        self.assertEqual(self.files["WRONG.OUT"], b"")
         self.assertEqual(exit_code(self.files, "WRONG.RC"), 1)
         self.assertNotIn("WRONG.MAC", self.files)
 
     def test_a_missing_macro_file(self):
-        self.assertEqual(self.files["NONE.TXT"], b"No such file found.\r\n")
+        self.assertEqual(self.files["NONE.TXT"], b"")
         self.assertEqual(exit_code(self.files, "NONE.RC"), 1)
 
     def test_help_screen(self):

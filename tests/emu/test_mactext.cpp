@@ -39,7 +39,7 @@ struct Machine {
 
 TEST(Mactext, HelpScreenWithAnEmptyLineOrSlashQuestionMark) {
     const std::string help(mactext_help::text.bytes, mactext_help::text.size - 1);
-    for (const char* args : {"", "   ", "/?"}) {
+    for (const char* args : {"", "   ", "/?", "A.TXT /? B.MAC C", "/Y"}) {
         SCOPED_TRACE(args);
         Machine m;
         const auto r = m.run(args);
@@ -174,6 +174,10 @@ TEST(Mactext, ErrorsNameTheirCauseWriteNothingAndEndWithCode1) {
         {"three names", "IN.TXT NEW.MAC MORE", "a = b", {},
          "Give one macro file to list, or a text file and the macro file to make.\r\n"
          "MACTEXT<ntr> alone shows how.\r\n"},
+        {"three names and /Y", "/Y IN.TXT NEW.MAC MORE", "a = b", {},
+         "Give one macro file to list, or a text file and the macro file to make.\r\n"
+         "MACTEXT<ntr> alone shows how.\r\n"},
+        {"an unknown option", "IN.TXT OLD.MAC /N", "a = b", {}, "Unknown parameter on the command line\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -186,6 +190,7 @@ TEST(Mactext, ErrorsNameTheirCauseWriteNothingAndEndWithCode1) {
         EXPECT_EQ(r.ending, Ending::exited) << r.fault;
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(r.stdout_text, c.message);
+        EXPECT_EQ(r.error_text, c.message);
         EXPECT_EQ(m.files().read("OLD.MAC"), "old");
         EXPECT_FALSE(m.files().exists("NEW.MAC"));
     }
@@ -200,7 +205,53 @@ TEST(Mactext, ADiskThatFillsUpKeepsNoHalfWrittenFile) {
         const auto r = m.run("IN.TXT NEW.MAC");
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(r.stdout_text, disk_full);
+        EXPECT_EQ(r.error_text, disk_full);
         EXPECT_FALSE(m.files().exists("NEW.MAC"));
+    }
+}
+
+TEST(Mactext, SlashYMakesTheFileWithoutAsking) {
+    for (const char* args : {"A.TXT A.MAC /Y", "/y A.TXT A.MAC"}) {
+        SCOPED_TRACE(args);
+        Machine m;
+        m.files().write("A.TXT", "a = b");
+        m.files().write("A.MAC", "old");
+        const auto r = m.run(args);
+        EXPECT_EQ(r.ending, Ending::exited) << r.fault;
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.stdout_text, "Macros in the new file: 1\r\n");
+        EXPECT_EQ(m.files().read("A.MAC"), macro_file({{'a', {'b'}}}));
+    }
+}
+
+// MACTEXT BAD.MAC > OUT.TXT: the error is on the console, not in the file.
+TEST(Mactext, AListingIntoAFileLeavesItsErrorsOnTheConsole) {
+    Machine m;
+    m.files().write("SHORT.MAC", file_of(299, 0));
+    m.files().write("KEYS.MAC", macro_file({{0x3B00, {'a'}}}));
+    m.files().redirect_output("OUT.TXT");
+    auto r = m.run("SHORT.MAC");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.stdout_text, "This file is less than 300 bytes long.\r\n");
+    EXPECT_EQ(m.files().read("OUT.TXT"), "");
+    r = m.run("KEYS.MAC");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.stdout_text, "");
+    EXPECT_EQ(m.files().read("OUT.TXT"), "<f1> = a\r\n");
+}
+
+TEST(Mactext, AListingThatFillsTheDiskSaysSo) {
+    for (uint64_t room : {0, 5}) {
+        SCOPED_TRACE(room);
+        Machine m;
+        m.files().write("KEYS.MAC", macro_file({{0x3B00, {'a'}}}));
+        m.files().redirect_output("OUT.TXT");
+        m.files().fill_disk_after(room);
+        const auto r = m.run("KEYS.MAC");
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.stdout_text, disk_full);
+        EXPECT_EQ(r.error_text, disk_full);
+        EXPECT_EQ(m.files().read("OUT.TXT")->size(), room);
     }
 }
 
