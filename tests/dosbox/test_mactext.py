@@ -26,7 +26,7 @@ def macro_file(macros):
 
 MACROS = [(0x3F00, [0x2064, 0x1769, 0x1372, 0x1C0D]), (0x1E00, [ord(c) for c in "Dear Sir,"] + [0x000D]),
           (0x4400, [])]
-LISTING = (b"<f5> = <2064><1769><1372><1C0D>\r\n"
+LISTING = (b"<f5> = <\"dir\"><enter>\r\n"
            b"<&a> = Dear<sp>Sir,<nt>\r\n"
            b"<f10> =\r\n")
 

@@ -55,7 +55,7 @@ TEST(Mactext, ListsAMacroFileOnStandardOutput) {
     const auto r = m.run("KEYS.MAC");
     EXPECT_EQ(r.ending, Ending::exited) << r.fault;
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.stdout_text, "<f1> = <1E61><3062>\r\n<&a> = Hi<sp><lt><nt>\r\n<f10> =\r\n");
+    EXPECT_EQ(r.stdout_text, "<f1> = <\"ab\">\r\n<&a> = Hi<sp><lt><nt>\r\n<f10> =\r\n");
 }
 
 TEST(Mactext, MakesAMacroFileFromText) {
@@ -84,8 +84,8 @@ TEST(Mactext, MacrosLearnedInMacpadsMenuComeBackByteForByte) {
     auto r = m.pc.run(mactext, "LEARNED.MAC");
     ASSERT_EQ(r.exit_code, 0);
     const std::string text = r.stdout_text;
-    EXPECT_EQ(text, "<f5> = <2064><1769><1372><1C0D>\r\n"
-                    "<1071> = <up><333C><3920>\r\n"
+    EXPECT_EQ(text, "<f5> = <\"dir\"><enter>\r\n"
+                    "<\"q\"> = <up><\"< \">\r\n"
                     "<&a> =\r\n");
     m.pc.files().write("LEARNED.TXT", text);
     r = m.pc.run(mactext, "LEARNED.TXT AGAIN.MAC");

@@ -32,7 +32,7 @@ std::string macro_file() {
     for (uint16_t k : first) f += std::string{char(k), char(k >> 8)} + std::string(28, '\0');
     return f;
 }
-const std::string listing = "<f1> = <1E61>\r\n<1E41> = <1C0D>\r\n<f10> =\r\n";
+const std::string listing = "<f1> = <\"a\">\r\n<\"A\"> = <enter>\r\n<f10> =\r\n";
 
 struct Result {
     std::string out;  // standard output
