@@ -257,7 +257,6 @@ void Machine::set_block_name(uint16_t seg, std::string_view name) {
 RunResult Machine::run(const fs::path& program, std::string_view tail, uint64_t max) {
     result = {};
     out_text.clear();
-    error_text.clear();
     output_bytes.clear();
     output_file = files.output_name_;
     std::ifstream in(program, std::ios::binary);
@@ -377,7 +376,6 @@ RunResult Machine::run(const fs::path& program, std::string_view tail, uint64_t 
         if (watching) rebuild_allowed();
     }
     result.stdout_text = out_text;
-    result.error_text = error_text;
     if (!output_file.empty()) files.write(output_file, output_bytes);
     result.measure = measure;
     return result;
@@ -573,8 +571,8 @@ void Machine::dos_int21() {
         if (r.bx() == 1 || r.bx() == 2) {
             if (!standard_handle_open(r.bx())) return fail(err_handle);
             if (r.bx() == 1) return ok(write_standard_output(buf));
-            error_text += buf;
             write_stdout(buf);
+            result.error_text += buf;
             return ok(r.cx());
         }
         if (r.bx() < 5) return ok(r.cx());

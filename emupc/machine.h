@@ -164,7 +164,6 @@ public:
     uint16_t cur_psp = 0;              // 0 while the test is the foreground
     uint16_t strategy = 0;             // INT 21h 5801h: allocation strategy
     std::string out_text;              // what reached the console in the current run
-    std::string error_text;            // of that, what handle 2 wrote
     std::string output_file;           // standard output's file, "" for the console
     std::string output_bytes;          // what went into it in the current run
     RunResult result;                  // of the current run

@@ -143,7 +143,7 @@ struct RunResult {
     int exit_code = -1;
     std::string stdout_text;        // everything that reached the console: handles 1 and 2,
                                     // functions 02h and 09h (handle 1 while not redirected)
-    std::string error_text;         // of that, what handle 2 wrote
+    std::string error_text;         // the part of it written to handle 2, the console
     bool stayed_resident = false;
     uint16_t psp = 0;               // segment of the program segment prefix
     uint16_t end_cs = 0;            // CS of the INT 20h / INT 27h instruction
@@ -174,8 +174,6 @@ struct StrayWrite {
     uint16_t cs, ip;    // the writing instruction
 };
 
-// A tone of the speaker: port 61h bits 0 and 1 set (timer 2 gate and speaker
-// data), then cleared again.
 // A guest data read inside the window that watch_reads() names.
 struct MemoryRead {
     uint32_t address;   // linear
@@ -183,6 +181,8 @@ struct MemoryRead {
     uint16_t cs, ip;    // the reading instruction
 };
 
+// A tone of the speaker: port 61h bits 0 and 1 set (timer 2 gate and speaker
+// data), then cleared again.
 struct Beep {
     uint16_t divisor;         // timer 2's divisor when the tone started
     uint64_t on_at, off_at;   // instruction counts; off_at 0 while it sounds

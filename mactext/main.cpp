@@ -16,8 +16,6 @@ extern "C" const char cpu_too_old_message[] = "MACTEXT.EXE needs an 80386 or lat
 
 namespace {
 
-constexpr uint16_t standard_output = 1;
-constexpr uint16_t standard_error = 2;
 // Every word of the tail is at least one byte and a blank.
 constexpr uint8_t words_most = sizeof(CommandTail::bytes) / 2 + 1;
 
@@ -60,14 +58,10 @@ struct DosIo {
     IoResult write_output(const void* bytes, uint16_t count) {
         // A write of no bytes would cut a redirected file at its position.
         if (count == 0) return {0, true};
-        return result(dos::write(standard_output, bytes, count));
+        return result(dos::write(dos::standard_handle::output, bytes, count));
     }
     void print(const char* message) { print_message(message); }
-    void print_error(const char* message) {
-        uint16_t length = 0;
-        while (message[length] != '$') ++length;
-        dos::write(standard_error, message, length);
-    }
+    void print_error(const char* message) { print_on_console(message); }
 };
 
 // Copies the words of the command tail into word_bytes.

@@ -95,7 +95,7 @@ uint8_t make_macro_file(Io& io, MactextBuffers& b, const char* text_name, const 
     if (!overwrite && !io.may_write(macro_name)) return 0;
     const uint16_t size = b.area.table.saved_size();
     const IoResult written = io.write_file(macro_name, b.area.bytes(), size);
-    if (!written.ok) return file_failure(io, written.value);
+    if (!written.ok) return fail(io, write_error_message(written.value));
     if (written.value < size) {
         io.remove(macro_name);
         return fail(io, save_message::disk_full);

@@ -2,8 +2,10 @@
 // the key ring and the switch words lie where the link map puts them, in
 // the resident copy's segment as the presence call returns it.
 #pragma once
+#include "pileup/resident/key_ring.h"
 #include "tests/emu/program_support.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,13 +76,15 @@ struct Pileup : emu_test::ProgramMachine {
         return r;
     }
 
-    uint16_t head() { return pc.peek16(seg, uint16_t(symbol("key_ring") + 2)); }
-    uint16_t tail() { return pc.peek16(seg, uint16_t(symbol("key_ring") + 4)); }
-    static uint16_t slot_address(uint16_t i) { return uint16_t(symbol("key_ring") + 6 + 2 * i); }
+    // Where a field of the key ring lies in the program's segment.
+    static uint16_t ring_field(size_t offset) { return uint16_t(symbol("key_ring") + offset); }
+    uint16_t head() { return pc.peek16(seg, ring_field(offsetof(KeyRing, head))); }
+    uint16_t tail() { return pc.peek16(seg, ring_field(offsetof(KeyRing, tail))); }
+    static uint16_t slot_address(uint16_t i) { return ring_field(offsetof(KeyRing, slots) + sizeof(KeyCode) * i); }
     uint16_t slot(uint16_t i) { return pc.peek16(seg, slot_address(i)); }
     void set_positions(uint16_t h, uint16_t t) {
-        pc.poke16(seg, uint16_t(symbol("key_ring") + 2), h);
-        pc.poke16(seg, uint16_t(symbol("key_ring") + 4), t);
+        pc.poke16(seg, ring_field(offsetof(KeyRing, head)), h);
+        pc.poke16(seg, ring_field(offsetof(KeyRing, tail)), t);
     }
     uint16_t capture_switch() { return pc.peek16(seg, symbol("capture_switch")); }
     uint16_t service_switch() { return pc.peek16(seg, symbol("service_switch")); }

@@ -350,7 +350,7 @@ TEST(KeyScript, PathsLongerThanTheBufferAreRefused) {
         EXPECT_EQ(r.exit_code, 1) << c.length;
         EXPECT_EQ(r.stdout_text, c.message) << c.length;
         const uint16_t image = uint16_t(r.psp + emupc::psp::paragraphs);
-        EXPECT_EQ(p.pc.peek16(image, symbol("key_ring")), 512);
+        EXPECT_EQ(p.pc.peek16(image, Pileup::ring_field(offsetof(KeyRing, size))), ring_slot_count);
         EXPECT_EQ(p.pc.peek(image, symbol("key_script_name"), 89), name.substr(0, 89)) << c.length;
     }
 }

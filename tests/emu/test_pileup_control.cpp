@@ -154,7 +154,7 @@ TEST_F(Control, AppendAcrossTheWrapAndUpToTheRoom) {
         {5, 4, 3, 0},        // a full ring takes nothing
         {300, 299, 1, 0},
     };
-    const uint16_t typed = uint16_t(symbol("key_ring") + 6 + 2 * slots);
+    const uint16_t typed = Pileup::ring_field(offsetof(KeyRing, typed));
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.head) + " " + std::to_string(c.tail) + " " + std::to_string(c.keys));
         Pileup q;
@@ -282,7 +282,7 @@ TEST(ControlAbsent, WithoutPileupTheBiosAnswers) {
 // the resident copy, the paths of every entry write the ring alone (the
 // switch words come back On at the end).
 TEST_F(Control, EveryEntryWritesTheRingAlone) {
-    const uint16_t ring = symbol("key_ring"), ring_end = uint16_t(ring + 6 + 2 * slots + slots / 8);
+    const uint16_t ring = Pileup::ring_field(0), ring_end = Pileup::ring_field(sizeof(KeyRing));
     const uint16_t end = symbol("resident_end");
     const std::string before = p.pc.peek(p.seg, 0, end);
     p.pc.type("ab");

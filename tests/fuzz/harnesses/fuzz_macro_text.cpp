@@ -286,6 +286,10 @@ bool remake(const MacroTableImage& table, MacroTableImage& made, std::string& li
 
 }  // namespace
 
+// The longest text MACTEXT makes a file from: a full table of long macros
+// takes far more than libFuzzer's 4,096 bytes.
+FUZZ_MAX_LEN(macro_text_max_bytes)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > macro_text_max_bytes) return 0;
     auto table = std::make_unique<MacroTableImage>();
