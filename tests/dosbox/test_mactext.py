@@ -41,10 +41,13 @@ class Mactext(unittest.TestCase):
                  + errorlevel_lines("MACTEXT MADE.MAC > AGAIN.TXT", "AGAIN.RC")
                  + errorlevel_lines("MACTEXT NONE.MAC > NONE.TXT", "NONE.RC")
                  + errorlevel_lines("MACTEXT WRONG.TXT WRONG.MAC > WRONG.OUT", "WRONG.RC")
-                 + errorlevel_lines("MACTEXT > HELP.TXT", "HELP.RC"))
+                 + errorlevel_lines("MACTEXT > HELP.TXT", "HELP.RC")
+                 # The end of the input would answer N: /Y asks nothing.
+                 + errorlevel_lines("MACTEXT LIST.TXT MADE.MAC /Y > YES.TXT < EMPTY.TXT", "YES.RC"))
         cls.files = run_batch(PROGRAMS, batch, {
             "IN.MAC": macro_file(MACROS),
             "WRONG.TXT": b"<f1> = a\r\n<f2> = <F2>\r\n",
+            "EMPTY.TXT": b"",
         })
 
     def test_listing_a_file_that_macpad_saved(self):
@@ -70,6 +73,10 @@ class Mactext(unittest.TestCase):
     def test_a_missing_macro_file(self):
         self.assertEqual(self.files["NONE.TXT"], b"")
         self.assertEqual(exit_code(self.files, "NONE.RC"), 1)
+
+    def test_slash_y_overwrites_without_asking(self):
+        self.assertEqual(self.files["YES.TXT"], b"Macros in the new file: 3\r\n")
+        self.assertEqual(exit_code(self.files, "YES.RC"), 0)
 
     def test_help_screen(self):
         lines = self.files["HELP.TXT"].split(b"\r\n")
