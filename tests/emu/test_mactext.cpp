@@ -125,6 +125,7 @@ TEST(Mactext, AsksBeforeOverwritingAsMacpadDoes) {
         EXPECT_EQ(r.ending, Ending::exited) << r.fault;
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_EQ(m.pc.queued_events(), 0u);
+        EXPECT_EQ(r.error_text, question) << "on the console";
         if (c.overwrites) {
             EXPECT_EQ(r.stdout_text, question + "Macros in the new file: 1\r\n");
             EXPECT_EQ(m.files().read("A.MAC"), macro_file({{'a', {'b'}}}));
