@@ -21,8 +21,11 @@ const build = process.env.DEMO_BUILD_DIR || path.join(path.dirname(fileURLToPath
 // names when it is ready. -noreset: an X server starts afresh when its last
 // client goes, and SDL looks at the display once before it opens its
 // window, so a server in the middle of that would turn DOSBox away.
+// -ardelay: a key that xdotool, held up on a busy machine, keeps down for
+// long must not repeat.
 function startXvfb() {
-  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0", "1024x768x24"],
+  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-noreset", "-ardelay", "30000", "-nolisten", "tcp",
+                              "-screen", "0", "1024x768x24"],
                      { stdio: ["ignore", "ignore", "ignore", "pipe"] });
   const display = new Promise((resolve, reject) => {
     let text = "";

@@ -6,7 +6,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from dos_batch import run_batch, errorlevel_lines, exit_code, OFFERS_UPPER_MEMORY  # noqa: E402
+from dos_batch import run_batch, errorlevel_lines, exit_code, OFFERS_UPPER_MEMORY, BACKEND  # noqa: E402
 
 DOS_DIR = os.environ["DOS_OUTPUT_DIR"]
 PROGRAMS = [os.path.join(DOS_DIR, "MACPAD.EXE")]
@@ -102,6 +102,15 @@ class WithAResidentCopy(unittest.TestCase):
     def test_missing_path(self):
         self.assertEqual(self.files["NOPATH.TXT"], b"No such path found.\r\n")
         self.assertEqual(exit_code(self.files, "NOPATH.RC"), 1)
+
+
+@unittest.skipUnless(BACKEND == "dosbox", "DOSBox's drive Z: is read-only; the FreeDOS floppy has no such drive")
+class SavingToAReadOnlyDrive(unittest.TestCase):
+    def test_the_message_names_the_drive_read_only(self):
+        files = run_batch(PROGRAMS, ["MACPAD RUN > NUL"] + errorlevel_lines("MACPAD SZ:\\A.MAC > Z.TXT", "Z.RC"),
+                          dos_settings=["umb=false"])
+        self.assertEqual(files["Z.TXT"], b"This file cannot be written: the disk is read-only.\r\n")
+        self.assertEqual(exit_code(files, "Z.RC"), 1)
 
 
 if __name__ == "__main__":
