@@ -141,7 +141,8 @@ struct Measure {
 struct RunResult {
     Ending ending = Ending::cpu_fault;
     int exit_code = -1;
-    std::string stdout_text;        // everything written to handles 1 and 2 / function 09h
+    std::string stdout_text;        // everything that reached the console: handles 1 and 2,
+                                    // functions 02h and 09h (handle 1 while not redirected)
     std::string error_text;         // the part of it written to handle 2, the console
     bool stayed_resident = false;
     uint16_t psp = 0;               // segment of the program segment prefix
@@ -225,6 +226,11 @@ public:
     // From now on the disk takes only this many more bytes; a write beyond
     // is cut short and reports the bytes written, as DOS does on a full disk.
     void fill_disk_after(uint64_t bytes) { disk_space_ = bytes; }
+    // Standard output (handle 1, INT 21h 02h and 09h) of the programs run from
+    // now on goes into this file, created anew at each run, as "> name" puts
+    // it; the disk's limit applies and INT 21h 4400h reports a file. An empty
+    // name gives it back to the console.
+    void redirect_output(std::string_view name) { output_name_ = name; }
 
 private:
     friend class Pc;
@@ -235,6 +241,7 @@ private:
     std::set<std::string> read_only_;
     int handle_limit_ = 15;
     std::optional<uint64_t> disk_space_;
+    std::string output_name_;
 };
 
 struct Config {
