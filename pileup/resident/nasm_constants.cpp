@@ -2,6 +2,7 @@
 // build turns the section below into nasm_constants.inc. Never linked.
 #include "common/nasm_constants.h"
 #include "pileup/resident/resident.h"
+#include "platform/bios.h"
 
 void nasm_constants() {
     using nasm::number;
@@ -51,4 +52,11 @@ void nasm_constants() {
           [start] "i"(number(offsetof(BiosData, buffer_start))), [end] "i"(number(offsetof(BiosData, buffer_end))),
           [standard_start] "i"(number(standard_buffer_start)), [standard_end] "i"(number(standard_buffer_end)),
           [chord_mask] "i"(number(flush_chord_mask)), [chord] "i"(number(flush_chord)));
+    asm(".pushsection .nasm_constants, \"a\"\n"
+        ".ascii \"%%define SYSTEM_SERVICES %c[services]\\n\"\n"
+        ".ascii \"%%define KEYBOARD_BUSY %c[keyboard_busy]\\n\"\n"
+        ".popsection"
+        :
+        : [services] "i"(number(system_services::interrupt)),
+          [keyboard_busy] "i"(number(system_services::keyboard_busy)));
 }
