@@ -128,7 +128,10 @@ capture_end:
 ; from where head was when the ring was found empty: any key put in since
 ; moves it, also one that a read from inside an interrupt took again, and
 ; such a read may have switched the buffer Off, whose keys the BIOS then
-; has; so every key goes round through the switch word.
+; has; so every key goes round through the switch word. A switch Off that
+; puts no key in (function 1 from inside an interrupt or from another task)
+; leaves the wait on the ring until a key is put in, as the first keystroke
+; does once the buffer is On again.
 service_idle:                           ; BX = head, on the stack the caller's BX
         push ax
         mov ax, KEYBOARD_BUSY
