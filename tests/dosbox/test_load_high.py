@@ -1,8 +1,8 @@
 """Both programs loaded high with LH: in Debian's DOSBox (upper memory is on
-in its default configuration) their copies lie above A000h, on FreeDOS
-without a memory manager below it; the presence calls, a macro played
-through PILEUP's ring, the status report and the exit codes work either
-way."""
+in its default configuration) and on FreeDOS with JemmEx their copies lie
+above A000h, on FreeDOS without a memory manager below it; the presence
+calls, a macro played through PILEUP's ring, the status report and the
+exit codes work either way."""
 import os
 import shutil
 import struct

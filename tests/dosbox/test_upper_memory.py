@@ -1,10 +1,10 @@
 """Both programs go into upper memory by themselves, without LH, where DOS
-offers it (Debian's DOSBox as it comes): each copy in a block of its own
-above A000h, owned by itself and named after it, and everything works from
-there, U included. With C, or with umb=false in DOSBox's [dos] section, they
-stay low, each copy moved down over its PSP's second half, 6 paragraphs above
-the PSP, in the PSP's own block; FreeDOS here has no upper memory, so there
-they stay low always."""
+offers it (Debian's DOSBox as it comes, FreeDOS with JemmEx): each copy in
+a block of its own above A000h, owned by itself and named after it, and
+everything works from there, U included. With C, or without upper memory
+(umb=false in DOSBox's [dos] section, FreeDOS without JemmEx), they stay
+low, each copy moved down over its PSP's second half, 6 paragraphs above
+the PSP, in the PSP's own block."""
 import os
 import sys
 import unittest
