@@ -4,6 +4,9 @@
 set -euo pipefail
 packages=(g++ g++-multilib cmake make nasm libgtest-dev libunicorn-dev pkg-config dosbox python3 xvfb
           qemu-system-x86 mtools)
+# Bochs with its own BIOS and the LGPL VGA BIOS, on an X display (Xvfb) that
+# xdotool types into: the bochs group.
+packages+=(bochs bochsbios vgabios bochs-x xdotool)
 # The fuzz harnesses: clang, and its runtime libraries for libFuzzer and the
 # sanitizers.
 packages+=(clang libclang-rt-14-dev)

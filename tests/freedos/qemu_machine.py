@@ -14,8 +14,10 @@ for a wrong answer of the guest.
 FREEDOS_CONFIG chooses the test bed, in words joined by "_": "umb" boots
 with JemmEx (DOS=HIGH,UMB), so that FreeDOS offers upper memory blocks;
 "486" is an ISA machine with a 486, "pentium" QEMU's PC with a Pentium;
-none of them is the plain floppy on QEMU's PC and CPU. UPPER_MEMORY says
-whether the machine a test boots offers upper memory."""
+none of them is the plain floppy on QEMU's PC and CPU. "bochs" boots the
+same floppy in Bochs instead, on its own BIOS (bochs_machine.py): the tests
+use FreeDosMachine either way. UPPER_MEMORY says whether the machine a test
+boots offers upper memory."""
 import contextlib
 import json
 import os
@@ -34,7 +36,7 @@ JEMMEX = os.environ.get("FREEDOS_JEMMEX", "")
 CONFIGURATION = set(filter(None, os.environ.get("FREEDOS_CONFIG", "").split("_")))
 UPPER_MEMORY = "umb" in CONFIGURATION
 MACHINES = {"486": ["-machine", "isapc", "-cpu", "486"], "pentium": ["-cpu", "pentium"]}
-assert CONFIGURATION <= {"umb", *MACHINES}, f"FREEDOS_CONFIG: {CONFIGURATION}"
+assert CONFIGURATION <= {"umb", "bochs", *MACHINES}, f"FREEDOS_CONFIG: {CONFIGURATION}"
 MACHINE = [arg for word in sorted(CONFIGURATION & MACHINES.keys()) for arg in MACHINES[word]]
 
 CONFIG_SYS = ["SWITCHES=/N", "FILES=20", "BUFFERS=20", "SHELL=A:\\COMMAND.COM /E:512 /P"]
@@ -257,9 +259,13 @@ class FreeDosMachine:
         finally:
             self._shift_key(key, False)
 
-    def _shift_key(self, key, down):
+    def key_event(self, key, down):
+        """One QEMU key (qcode) down or up."""
         self.command("input-send-event", events=[
             {"type": "key", "data": {"down": down, "key": {"type": "qcode", "data": key}}}])
+
+    def _shift_key(self, key, down):
+        self.key_event(key, down)
         held = SHIFT_KEYS[key]
         self.wait_until(lambda m: bool(m.shift_flags() & held) == down, f"{key} {'down' if down else 'up'}")
 
@@ -371,3 +377,7 @@ def run_batch(programs, batch_lines, extra_files=None, upper_memory=None):
         with FreeDosMachine(files, ["CALL RUN.BAT"], upper_memory=upper_memory) as machine:
             return machine.wait_end()
     return with_retries(once)
+
+
+if "bochs" in CONFIGURATION:
+    from bochs_machine import BochsMachine as FreeDosMachine  # noqa: E402,F811
