@@ -28,6 +28,7 @@ set(DOS_COMMON_SOURCES
   ${PROJECT_SOURCE_DIR}/common/file_error.cpp
   ${PROJECT_SOURCE_DIR}/common/going_resident.cpp
   ${PROJECT_SOURCE_DIR}/common/key_names.cpp
+  ${PROJECT_SOURCE_DIR}/common/macro_file.cpp
   ${PROJECT_SOURCE_DIR}/common/overwrite_question.cpp
   ${PROJECT_SOURCE_DIR}/common/removal.cpp
   ${PROJECT_SOURCE_DIR}/common/series_copy.cpp
@@ -50,6 +51,10 @@ file(GLOB_RECURSE DOS_NASM_INCLUDES CONFIGURE_DEPENDS
 #                 [ASM_CONSTANTS <.cpp file>])
 # Makes the target <name>_exe, which writes <FILE.EXE> and <FILE>.MAP into
 # DOS_OUTPUT_DIR.
+#
+# The C++ sources are compiled by the target <name>_objects, which lives in
+# a folder of its own (cmake/dos_objects): a source's own options go to it
+# as set_source_files_properties(... TARGET_DIRECTORY <name>_objects ...).
 #
 # RESIDENT_LIMIT: the end of what stays in memory. The link fails when the
 # resident part refers to anything at or past it (resident_closure.py).
@@ -99,10 +104,10 @@ function(add_dos_program name)
     endif()
   endforeach()
 
-  add_library(${name}_objects OBJECT ${cpp_sources})
-  target_include_directories(${name}_objects PRIVATE ${PROJECT_SOURCE_DIR})
   # The DOS objects share nothing with the host build's flags.
-  set_target_properties(${name}_objects PROPERTIES COMPILE_OPTIONS "${DOS_CXX_FLAGS}")
+  set(DOS_OBJECTS_TARGET ${name}_objects)
+  set(DOS_OBJECTS_SOURCES ${cpp_sources})
+  add_subdirectory(${PROJECT_SOURCE_DIR}/cmake/dos_objects ${CMAKE_CURRENT_BINARY_DIR}/${name}_objects)
 
   get_filename_component(stem ${P_OUTPUT} NAME_WE)
   set(exe ${DOS_OUTPUT_DIR}/${P_OUTPUT})

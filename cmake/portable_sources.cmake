@@ -5,7 +5,7 @@ set(PORTABLE_SOURCES)
 foreach(source
     pileup/startup/key_script.cpp
     macpad/resident/macro_table.cpp
-    macpad/startup/macro_file.cpp
+    common/macro_file.cpp
     mactext/macro_text.cpp
     common/decimal.cpp
     common/file_error.cpp

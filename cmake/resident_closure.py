@@ -7,8 +7,10 @@ The program is linked with its relocations kept (ld -q). Every relocation
 between the end of the resident header (resident_header_end) and the symbol
 LIMIT lies in the resident part; what it refers to must lie in front of
 LIMIT as well. The header itself is exempt: its jump to the start-up code
-runs before the program goes resident. A section named resident that the
-linker script does not place (a misspelt name) fails too.
+runs before the program goes resident. The relocations of sections that
+are not loaded (debugging information) are no part of the image and are
+not looked at. A section named resident that the linker script does not
+place (a misspelt name) fails too.
 
 A relocation against a named symbol refers to that symbol (MACPAD reaches
 the table's bodies as macro_table plus an offset). One against a section
@@ -20,6 +22,7 @@ import struct
 import sys
 
 SHT_SYMTAB, SHT_REL = 2, 9
+SHF_ALLOC = 0x2
 STT_SECTION = 3
 # Type: (field size, relative)
 RELOCATIONS = {1: (4, False), 2: (4, True), 20: (2, False), 21: (2, True), 22: (1, False), 23: (1, True)}
@@ -33,7 +36,7 @@ def sections(data):
     def name(offset):
         start = names[4] + offset
         return data[start:data.index(b"\0", start)].decode()
-    return [dict(name=name(s[0]), type=s[1], addr=s[3], offset=s[4], size=s[5], link=s[6], info=s[7])
+    return [dict(name=name(s[0]), type=s[1], flags=s[2], addr=s[3], offset=s[4], size=s[5], link=s[6], info=s[7])
             for s in table]
 
 
@@ -65,6 +68,10 @@ def references(path, limit_name):
     found = []
     for rel in rels:
         target = secs[rel["info"]]
+        # The relocations of what is not loaded (debugging information) lie
+        # in that section's own offsets, not in the image.
+        if not target["flags"] & SHF_ALLOC:
+            continue
         for at in range(rel["offset"], rel["offset"] + rel["size"], 8):
             place, info = struct.unpack_from("<II", data, at)
             if not start <= place < limit:

@@ -1,11 +1,14 @@
-// The numbers that both programs' assembly shares with their C++: the
-// series' service on INT 11h and the layout of the saved registers. Each
-// program's nasm_constants.cpp calls this inside the function the build
-// compiles into nasm_constants.inc, so nasm gets them from C++ alone.
+// The numbers that the assembly shares with C++, one NASM_CONSTANT line
+// each: every program's nasm_constants.cpp writes its own inside the
+// function the build compiles into nasm_constants.inc and calls
+// shared_constants() for those of both programs, so nasm gets them from
+// C++ alone.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
+#include "common/resident_header.h"
 #include "common/series_service.h"
+#include "platform/bios_data.h"
 #include "platform/saved_registers.h"
 
 namespace nasm {
@@ -13,43 +16,66 @@ namespace nasm {
 // As an unsigned number: a word of 16 bits would show FFFDh as -3.
 constexpr uint32_t number(uint32_t value) { return value; }
 
+}  // namespace nasm
+
+// "%define NAME value" into the section that becomes nasm_constants.inc.
+#define NASM_CONSTANT(name, value)                                                          \
+    asm(".pushsection .nasm_constants, \"a\"\n"                                             \
+        ".ascii \"%%define " #name " %c[constant]\\n\"\n"                                   \
+        ".popsection"                                                                       \
+        :                                                                                   \
+        : [constant] "i"(::nasm::number(value)))
+
+namespace nasm {
+
 [[gnu::always_inline]] inline void shared_constants() {
-    asm(".pushsection .nasm_constants, \"a\"\n"
-        ".ascii \"%%define SERVICE_CALL %c[service_call]\\n\"\n"
-        ".ascii \"%%define SHORT_FORM %c[short_form]\\n\"\n"
-        ".ascii \"%%define SIGNATURE_MACPAD %c[macpad]\\n\"\n"
-        ".ascii \"%%define SIGNATURE_PILEUP %c[pileup]\\n\"\n"
-        ".ascii \"%%define PRESENCE_ANSWER %c[presence]\\n\"\n"
-        ".ascii \"%%define FUNCTION_PRESENCE %c[function_presence]\\n\"\n"
-        ".popsection"
-        :
-        : [service_call] "i"(number(resident_service::service_call)),
-          [short_form] "i"(number(resident_service::short_form)), [macpad] "i"(number(series_signature::macpad)),
-          [pileup] "i"(number(series_signature::pileup)), [presence] "i"(number(resident_service::presence_answer)),
-          [function_presence] "i"(number(resident_service::function::presence)));
-    asm(".pushsection .nasm_constants, \"a\"\n"
-        ".ascii \"%%define SAVED_FS %c[fs]\\n\"\n"
-        ".ascii \"%%define SAVED_ES %c[es]\\n\"\n"
-        ".ascii \"%%define SAVED_DS %c[ds]\\n\"\n"
-        ".ascii \"%%define SAVED_EDI %c[edi]\\n\"\n"
-        ".ascii \"%%define SAVED_ESI %c[esi]\\n\"\n"
-        ".ascii \"%%define SAVED_EBP %c[ebp]\\n\"\n"
-        ".ascii \"%%define SAVED_ESP %c[esp]\\n\"\n"
-        ".ascii \"%%define SAVED_EBX %c[ebx]\\n\"\n"
-        ".ascii \"%%define SAVED_EDX %c[edx]\\n\"\n"
-        ".ascii \"%%define SAVED_ECX %c[ecx]\\n\"\n"
-        ".ascii \"%%define SAVED_EAX %c[eax]\\n\"\n"
-        ".ascii \"%%define SAVED_FLAGS %c[flags]\\n\"\n"
-        ".ascii \"%%define SAVED_BYTES %c[bytes]\\n\"\n"
-        ".popsection"
-        :
-        : [fs] "i"(number(offsetof(SavedRegisters, fs))), [es] "i"(number(offsetof(SavedRegisters, es))),
-          [ds] "i"(number(offsetof(SavedRegisters, ds))), [edi] "i"(number(offsetof(SavedRegisters, edi))),
-          [esi] "i"(number(offsetof(SavedRegisters, esi))), [ebp] "i"(number(offsetof(SavedRegisters, ebp))),
-          [esp] "i"(number(offsetof(SavedRegisters, esp))), [ebx] "i"(number(offsetof(SavedRegisters, ebx))),
-          [edx] "i"(number(offsetof(SavedRegisters, edx))), [ecx] "i"(number(offsetof(SavedRegisters, ecx))),
-          [eax] "i"(number(offsetof(SavedRegisters, eax))), [flags] "i"(number(offsetof(SavedRegisters, flags))),
-          [bytes] "i"(number(sizeof(SavedRegisters))));
+    // The series' service on INT 11h.
+    NASM_CONSTANT(SERVICE_CALL, resident_service::service_call);
+    NASM_CONSTANT(SHORT_FORM, resident_service::short_form);
+    NASM_CONSTANT(SIGNATURE_MACPAD, series_signature::macpad);
+    NASM_CONSTANT(SIGNATURE_PILEUP, series_signature::pileup);
+    NASM_CONSTANT(PRESENCE_ANSWER, resident_service::presence_answer);
+    NASM_CONSTANT(FUNCTION_PRESENCE, resident_service::function::presence);
+
+    // The registers every interrupt entry saves (platform/saved_registers.inc).
+    NASM_CONSTANT(SAVED_FS, offsetof(SavedRegisters, fs));
+    NASM_CONSTANT(SAVED_ES, offsetof(SavedRegisters, es));
+    NASM_CONSTANT(SAVED_DS, offsetof(SavedRegisters, ds));
+    NASM_CONSTANT(SAVED_EDI, offsetof(SavedRegisters, edi));
+    NASM_CONSTANT(SAVED_ESI, offsetof(SavedRegisters, esi));
+    NASM_CONSTANT(SAVED_EBP, offsetof(SavedRegisters, ebp));
+    NASM_CONSTANT(SAVED_ESP, offsetof(SavedRegisters, esp));
+    NASM_CONSTANT(SAVED_EBX, offsetof(SavedRegisters, ebx));
+    NASM_CONSTANT(SAVED_EDX, offsetof(SavedRegisters, edx));
+    NASM_CONSTANT(SAVED_ECX, offsetof(SavedRegisters, ecx));
+    NASM_CONSTANT(SAVED_EAX, offsetof(SavedRegisters, eax));
+    NASM_CONSTANT(SAVED_FLAGS, offsetof(SavedRegisters, flags));
+    NASM_CONSTANT(SAVED_BYTES, sizeof(SavedRegisters));
+
+    // The BIOS data area.
+    NASM_CONSTANT(BIOS_DATA_SEGMENT, bios_data_segment.value);
+    NASM_CONSTANT(BIOS_SHIFT_FLAGS, offsetof(BiosData, shift_flags));
+    NASM_CONSTANT(LOCK_MASK, shift_flag::lock_mask);
+    NASM_CONSTANT(BIOS_BUFFER_HEAD, offsetof(BiosData, buffer_head));
+    NASM_CONSTANT(BIOS_BUFFER_TAIL, offsetof(BiosData, buffer_tail));
+    NASM_CONSTANT(BIOS_BUFFER_START, offsetof(BiosData, buffer_start));
+    NASM_CONSTANT(BIOS_BUFFER_END, offsetof(BiosData, buffer_end));
+    NASM_CONSTANT(STANDARD_BUFFER_START, standard_buffer_start);
+    NASM_CONSTANT(STANDARD_BUFFER_END, standard_buffer_end);
+
+    // The resident header (common/resident_header.inc checks each head.asm
+    // against it); the jump to the start-up code covers offsets 0 to 2.
+    NASM_CONSTANT(STATE_BYTE, offsetof(ResidentHeader, state_byte));
+    NASM_CONSTANT(HEADER_VERSION, offsetof(ResidentHeader, version));
+    NASM_CONSTANT(HEADER_OWN, offsetof(ResidentHeader, own));
+    NASM_CONSTANT(HEADER_NAME_BUFFER, offsetof(ResidentHeader, name_buffer_position));
+    NASM_CONSTANT(HEADER_IDENTIFICATION, offsetof(ResidentHeader, identification_position));
+    NASM_CONSTANT(HEADER_STARTUP, offsetof(ResidentHeader, startup_position));
+    NASM_CONSTANT(HEADER_RING_HEAD, offsetof(ResidentHeader, head_position));
+    NASM_CONSTANT(HEADER_RING, offsetof(ResidentHeader, ring_position));
+    NASM_CONSTANT(HEADER_CAPTURE_SWITCH, offsetof(ResidentHeader, capture_switch_position));
+    NASM_CONSTANT(HEADER_SERVICE_SWITCH, offsetof(ResidentHeader, service_switch_position));
+    NASM_CONSTANT(HEADER_BYTES, sizeof(ResidentHeader));
 }
 
 }  // namespace nasm

@@ -210,7 +210,7 @@ private:
 
 }  // namespace
 
-uint16_t list_macros(const MacroTable& table, char* text) {
+uint16_t list_macros(const MacroTableImage& table, char* text) {
     Writer w{text};
     if (!is_fresh_reserved(table.head)) {
         w.put("<reserved> =");
@@ -234,7 +234,7 @@ uint16_t list_macros(const MacroTable& table, char* text) {
     return static_cast<uint16_t>(w.out - text);
 }
 
-MacroTextResult make_macros(const uint8_t* text, uint16_t length, MacroTable& table) {
+MacroTextResult make_macros(const uint8_t* text, uint16_t length, MacroTableImage& table) {
     table.head = fresh_macro_table_head();
     for (MacroBody& body : table.bodies) body.clear();
     Reader reader(text, length);

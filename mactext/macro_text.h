@@ -23,7 +23,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "macpad/resident/macro_table.h"
+#include "common/macro_table_image.h"
 
 inline constexpr uint16_t macro_text_max_bytes = 32000;
 // One byte more than is allowed, so that a read that gets it all shows the
@@ -41,7 +41,7 @@ static_assert(macro_listing_max_bytes <= macro_text_max_bytes, "a listing can be
 // Writes the text of the table as a load leaves it (the macros in use, up to
 // 128) into `text`, which has room for macro_listing_max_bytes; gives its
 // length.
-uint16_t list_macros(const MacroTable& table, char* text);
+uint16_t list_macros(const MacroTableImage& table, char* text);
 
 enum class MacroTextError : uint8_t {
     none,
@@ -66,7 +66,7 @@ struct MacroTextResult {
 // Makes `table` from the text[0 .. length): a new table, the text's macros
 // in its order. After an error the table is half made and must not be
 // written.
-MacroTextResult make_macros(const uint8_t* text, uint16_t length, MacroTable& table);
+MacroTextResult make_macros(const uint8_t* text, uint16_t length, MacroTableImage& table);
 
 // "Line 3, column 7: Unknown key name.\r\n$" for an error.
 inline constexpr uint16_t macro_text_message_bytes = 128;

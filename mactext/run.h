@@ -18,9 +18,9 @@
 #include <stdint.h>
 
 #include "common/file_error.h"
+#include "common/macro_file.h"
 #include "mactext/help.h"
 #include "mactext/macro_text.h"
-#include "macpad/startup/macro_file.h"
 
 struct IoResult {
     uint16_t value;  // a count, or the DOS error code
@@ -38,8 +38,8 @@ inline constexpr char usage[] =
 struct MactextBuffers {
     uint8_t text[macro_text_read_count];
     struct {
-        MacroTable table;
-        uint8_t beyond[load_area_size - sizeof(MacroTable)];
+        MacroTableImage table;
+        uint8_t beyond[load_area_size - sizeof(MacroTableImage)];
         uint8_t* bytes() { return reinterpret_cast<uint8_t*>(this); }
     } area;
     char message[macro_text_message_bytes];

@@ -5,8 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-echo "Building (the compiler's output goes to build.log)..."
-bash scripts/build.sh > build.log 2>&1 || { tail -30 build.log; exit 1; }
+echo "Building (log: build/build.log)..."
+bash scripts/build.sh --quiet
 
 if [ -z "${DISPLAY:-}" ]; then
   node demo/demo.mjs build

@@ -9,8 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
-[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target fuzz_harnesses -j4 >/dev/null
+bash scripts/build.sh --quiet fuzz_harnesses
 names=("$@")
 if ((${#names[@]} == 0)); then
   for source in tests/fuzz/harnesses/fuzz_*.cpp; do

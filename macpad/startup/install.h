@@ -2,7 +2,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "macpad/startup/macro_file.h"
+#include "common/macro_file.h"
 
 // Where the L option reads a macro file; it lies behind the image, so a
 // file read there overwrites nothing of the start-up part.

@@ -5,7 +5,7 @@
 #include "macpad/resident/screen.h"
 #include "macpad/resident/settings.h"
 #include "macpad/startup/install.h"
-#include "macpad/startup/macro_file.h"
+#include "common/macro_file.h"
 #include "macpad/startup/resident_copy.h"
 #include "platform/dos.h"
 

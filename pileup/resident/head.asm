@@ -1,19 +1,24 @@
 ; PILEUP's resident header: the first bytes of its segment.
         bits 16
 %include "nasm_constants.inc"
+%include "common/resident_header.inc"
         section .head progbits alloc exec
         global resident_header
         extern startup_entry, key_script_name, key_ring, capture_switch, service_switch
 
 resident_header:
         jmp near startup_entry  ; 0: resident segment word and option byte once started
-        db 0                    ; 3: state byte, always 0
-        dw 0                    ; 4: version word
-        dw 0, 0                 ; 6, 8: resident copy: the INT 9 vector found at installation
-        dw key_script_name      ; 10
-        dw 0                    ; 12: the identification text is not kept resident
-        dw startup_entry        ; 14
-        dw key_ring + RING_HEAD  ; 16: ring head (the tail follows)
-        dw key_ring + RING_SLOTS ; 18: first slot
-        dw capture_switch       ; 20
-        dw service_switch       ; 22
+        header_field STATE_BYTE, db 0  ; always 0
+        header_field HEADER_VERSION, dw 0
+        ; The resident copy's INT 9 vector found at installation.
+        header_field HEADER_OWN, dw 0, 0
+        header_field HEADER_NAME_BUFFER, dw key_script_name
+        ; The identification text is not kept resident.
+        header_field HEADER_IDENTIFICATION, dw 0
+        header_field HEADER_STARTUP, dw startup_entry
+        ; The ring's head word (the tail follows).
+        header_field HEADER_RING_HEAD, dw key_ring + RING_HEAD
+        header_field HEADER_RING, dw key_ring + RING_SLOTS
+        header_field HEADER_CAPTURE_SWITCH, dw capture_switch
+        header_field HEADER_SERVICE_SWITCH, dw service_switch
+        header_end HEADER_BYTES

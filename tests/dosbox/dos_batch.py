@@ -74,6 +74,12 @@ drive, runs the batch lines there and returns {NAME: bytes} of all the files
 on the drive afterwards. `dos_settings`: lines for DOSBox's [dos] section."""
 
 
+def dos_tool(name):
+    """The bytes of one of the small DOS tools of tests/dostools."""
+    with open(os.path.join(os.environ["DOS_TOOLS_DIR"], name), "rb") as f:
+        return f.read()
+
+
 def errorlevel_lines(command, result_file):
     """Batch lines that run `command` and write its exit code (0 to 3) into
     `result_file`."""

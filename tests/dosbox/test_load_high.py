@@ -12,7 +12,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from dos_batch import OFFERS_UPPER_MEMORY, run_batch, errorlevel_lines, exit_code  # noqa: E402
+from dos_batch import OFFERS_UPPER_MEMORY, dos_tool, run_batch, errorlevel_lines, exit_code  # noqa: E402
 
 DOS_DIR = os.environ["DOS_OUTPUT_DIR"]
 PROGRAMS = [os.path.join(DOS_DIR, "MACPAD.EXE"), os.path.join(DOS_DIR, "PILEUP.EXE")]
@@ -82,7 +82,7 @@ class LoadHigh(unittest.TestCase):
                  + errorlevel_lines("MACPAD RUN > MAGAIN.TXT", "MAGAIN.RC")
                  + errorlevel_lines("LH PILEUP RUN > PAGAIN.TXT", "PAGAIN.RC"))
         cls.files = run_batch(PROGRAMS, batch, {
-            "WHERE.COM": open(os.path.join(os.environ["DOS_TOOLS_DIR"], "WHERE.COM"), "rb").read(), "READLINE.COM": assemble(READLINE), "NUMON.COM": assemble(NUMON),
+            "WHERE.COM": dos_tool("WHERE.COM"), "READLINE.COM": assemble(READLINE), "NUMON.COM": assemble(NUMON),
             "MAC.FIL": macro_file(F5, MACRO),
             "KEYS.TXT": b"<f5>\r\n\r\n\r\n",  # a key script has at least 10 bytes
         })

@@ -10,15 +10,14 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from dos_batch import OFFERS_UPPER_MEMORY, run_batch, errorlevel_lines, exit_code  # noqa: E402
+from dos_batch import OFFERS_UPPER_MEMORY, dos_tool, run_batch, errorlevel_lines, exit_code  # noqa: E402
 from test_load_high import F5, MACRO, NUMON, READLINE, assemble, macro_file  # noqa: E402
 from test_removal import arena  # noqa: E402
 
 DOS_DIR = os.environ["DOS_OUTPUT_DIR"]
 PROGRAMS = [os.path.join(DOS_DIR, "MACPAD.EXE"), os.path.join(DOS_DIR, "PILEUP.EXE")]
 
-TOOLS = {name: open(os.path.join(os.environ["DOS_TOOLS_DIR"], name), "rb").read()
-         for name in ("WHERE.COM", "MCBS.COM", "UMBFILL.COM")}
+TOOLS = {name: dos_tool(name) for name in ("WHERE.COM", "MCBS.COM", "UMBFILL.COM")}
 TOOLS |= {"READLINE.COM": assemble(READLINE), "NUMON.COM": assemble(NUMON),
          "MAC.FIL": macro_file(F5, MACRO), "KEYS.TXT": b"<f5>\r\n\r\n\r\n"}
 

@@ -75,9 +75,10 @@ def with_retries(scenario, tries=3):
         try:
             return scenario()
         except EmulatorFault as fault:
-            print(f"emulator fault, attempt {attempt + 1} of {tries}: {fault}", file=sys.stderr)
             if attempt + 1 == tries:
                 raise
+            print(f"The emulator was restarted and the test goes on (start {attempt + 2} of {tries}); "
+                  f"it had stopped on its own: {fault}", file=sys.stderr)
 
 
 def dos_lines(lines):

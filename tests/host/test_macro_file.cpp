@@ -1,4 +1,4 @@
-#include "macpad/startup/macro_file.h"
+#include "common/macro_file.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ TEST(MacroFile, MessagesMatchOutcomes) {
 // one the table itself reports, damaged counts included.
 TEST(MacroFile, SavedSizeFollowsTheCount) {
     for (uint16_t count : {0, 1, 3, 127, 128, 129, 300, 0xFFFF}) {
-        MacroTable table = fresh_macro_table();
+        MacroTableImage table = fresh_macro_table_image();
         table.head.count = count;
         EXPECT_EQ(saved_file_size(count), table.saved_size()) << count;
     }
@@ -119,7 +119,7 @@ TEST(MacroFile, ShortFileLeavesNoStaleMacros) {
     } cases[] = {{300, 128}, {320, 3}, {350, 5}};
     for (const auto& c : cases) {
         Area a = stale_area();
-        MacroTable file = fresh_macro_table();
+        MacroTableImage file = fresh_macro_table_image();
         for (unsigned slot = 0; slot < macro_slots; ++slot) {
             file.head.triggers[slot] = KeyCode(static_cast<uint16_t>(0x1000 + slot));
             file.bodies[slot].keys[0] = KeyCode(0x1E61);
@@ -129,7 +129,7 @@ TEST(MacroFile, ShortFileLeavesNoStaleMacros) {
 
         prepare_load_area(a.bytes, c.size);
         ASSERT_EQ(check_macro_file(a.bytes, c.size), LoadCheck::accepted);
-        MacroTable loaded;
+        MacroTableImage loaded;
         std::memcpy(&loaded, a.bytes, sizeof loaded);
 
         EXPECT_EQ(loaded.head.count, c.count);

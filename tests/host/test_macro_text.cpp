@@ -111,8 +111,8 @@ struct Macro {
     std::vector<uint16_t> keys;
 };
 
-std::unique_ptr<MacroTable> table_of(const std::vector<Macro>& macros) {
-    auto t = std::make_unique<MacroTable>(fresh_macro_table());
+std::unique_ptr<MacroTableImage> table_of(const std::vector<Macro>& macros) {
+    auto t = std::make_unique<MacroTableImage>(fresh_macro_table_image());
     for (const Macro& m : macros) {
         const uint16_t slot = t->head.count++;
         t->head.triggers[slot] = KeyCode(m.trigger);
@@ -121,7 +121,7 @@ std::unique_ptr<MacroTable> table_of(const std::vector<Macro>& macros) {
     return t;
 }
 
-std::string list(const MacroTable& t) {
+std::string list(const MacroTableImage& t) {
     std::string text(macro_listing_max_bytes, '\xCC');
     text.resize(list_macros(t, text.data()));
     return text;
@@ -129,21 +129,21 @@ std::string list(const MacroTable& t) {
 
 struct Made {
     MacroTextResult result;
-    std::unique_ptr<MacroTable> table = std::make_unique<MacroTable>();
+    std::unique_ptr<MacroTableImage> table = std::make_unique<MacroTableImage>();
 };
 
 // The text sits in a buffer of exactly its size, so that a read past it
 // shows under the sanitizers.
 Made make(std::string_view text) {
     Made m;
-    std::memset(static_cast<void*>(m.table.get()), 0xCC, sizeof(MacroTable));
+    std::memset(static_cast<void*>(m.table.get()), 0xCC, sizeof(MacroTableImage));
     std::vector<uint8_t> bytes(text.begin(), text.end());
     m.result = make_macros(bytes.data(), uint16_t(bytes.size()), *m.table);
     return m;
 }
 
 // The bytes a save of the table writes.
-std::string file_bytes(const MacroTable& t) {
+std::string file_bytes(const MacroTableImage& t) {
     return std::string(reinterpret_cast<const char*>(&t), t.saved_size());
 }
 
@@ -340,7 +340,7 @@ TEST(MacroText, ErrorMessages) {
 }
 
 // List, make again: the same bytes; list that: the same text.
-void expect_round_trip(const MacroTable& t) {
+void expect_round_trip(const MacroTableImage& t) {
     const std::string text = list(t);
     const Made m = make(text);
     ASSERT_TRUE(m.result.ok()) << int(m.result.error) << " at " << m.result.line << ":" << m.result.column << "\n" << text;

@@ -4,6 +4,7 @@ seen their resident references, and it fails small programs, compiled and
 linked as the real ones are, that plant each kind of reference it is for.
 
     test_resident_closure.py CXX LD SOURCE_DIR MACPAD.elf PILEUP.elf DOS_CXX_FLAGS..."""
+import itertools
 import os
 import subprocess
 import sys
@@ -39,6 +40,10 @@ CLEAN = {
         '[[gnu::section(".resident.data")]] int counter;\n'
         + RESIDENT + " int resident_routine(int x) { return counter += x; }",
 }
+# The check reads the image alone: with debugging information (-g), whose
+# relocations lie in sections that are not loaded, some of type 0
+# (R_386_NONE), the verdicts are the same.
+VARIANTS = {"as the programs are built": [], "with debugging information": ["-g"]}
 PLANTED = {
     "a call into the start-up part":
         (RESIDENT + " int resident_routine(int x) { return startup_routine(x); }",
@@ -59,12 +64,12 @@ PLANTED = {
 }
 
 
-def linked(resident_source, folder):
+def linked(resident_source, folder, extra_flags=()):
     source = os.path.join(folder, "program.cpp")
     with open(source, "w") as f:
         f.write(PROGRAM + resident_source + "\n")
     obj, elf = os.path.join(folder, "program.o"), os.path.join(folder, "program.elf")
-    subprocess.run([CXX, *FLAGS, "-c", "-o", obj, source], check=True)
+    subprocess.run([CXX, *FLAGS, *extra_flags, "-c", "-o", obj, source], check=True)
     subprocess.run([LD, "-m", "elf_i386", "-nostdlib", "-L", os.path.join(SOURCE_DIR, "cmake"),
                     "--gc-sections", "--no-warn-rwx-segments",
                     "-z", "noexecstack", "-T", os.path.join(SOURCE_DIR, "cmake", "dos.ld"),
@@ -84,14 +89,14 @@ class Programs(unittest.TestCase):
 
 class Fixtures(unittest.TestCase):
     def test_clean_resident_parts_pass(self):
-        for case, source in CLEAN.items():
-            with self.subTest(case), tempfile.TemporaryDirectory() as folder:
-                self.assertEqual(resident_closure.faults(linked(source, folder), "resident_end"), [])
+        for (case, source), (variant, flags) in itertools.product(CLEAN.items(), VARIANTS.items()):
+            with self.subTest(case, variant=variant), tempfile.TemporaryDirectory() as folder:
+                self.assertEqual(resident_closure.faults(linked(source, folder, flags), "resident_end"), [])
 
     def test_planted_references_fail(self):
-        for case, (source, said) in PLANTED.items():
-            with self.subTest(case), tempfile.TemporaryDirectory() as folder:
-                elf = linked(source, folder)
+        for (case, (source, said)), (variant, flags) in itertools.product(PLANTED.items(), VARIANTS.items()):
+            with self.subTest(case, variant=variant), tempfile.TemporaryDirectory() as folder:
+                elf = linked(source, folder, flags)
                 found = resident_closure.faults(elf, "resident_end")
                 self.assertEqual(len(found), 1, found)
                 self.assertIn(said, found[0])

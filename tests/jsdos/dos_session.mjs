@@ -97,8 +97,11 @@ export async function runSession({ tries = 3, ...session }) {
       return await runOnce(session);
     } catch (e) {
       if (!(e instanceof EmulatorFault)) throw e;
-      console.error(`try ${attempt + 1} of ${tries}: ${e.message}`);
       lastFault = e;
+      if (attempt + 1 < tries) {
+        console.error(`The emulator was restarted and the test goes on (start ${attempt + 2} of ${tries}); ` +
+                      `it had stopped on its own: ${e.message}`);
+      }
     }
   }
   throw lastFault;

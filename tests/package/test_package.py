@@ -1,7 +1,9 @@
 """The release zip holds what a FreeDOS package holds, and the executables in
 it are the ones the build made."""
+import io
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -17,13 +19,42 @@ LSM_FIELDS = ["Title", "Version", "Entered-date", "Description", "Keywords", "Au
               "Maintained-by", "Platforms", "Copying-policy"]
 
 
+# A DOS name: one to eight characters, and an extension of at most three.
+DOS_NAME = re.compile(r"[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?")
+
+
+def tracked_files():
+    """{name: (mode, content)} of what git tracks in the tree."""
+    listed = subprocess.run(["git", "-C", ROOT, "ls-files", "-s", "-z"], check=True,
+                            capture_output=True).stdout.decode().split("\0")
+    files = {}
+    for line in filter(None, listed):
+        mode, _, name = line.partition("\t")
+        with open(os.path.join(ROOT, name), "rb") as f:
+            files[name] = (0o755 if mode.startswith("100755") else 0o644, f.read())
+    return files
+
+
+def zip_files(data):
+    """{name: (mode, content)} of a zip's entries."""
+    with zipfile.ZipFile(io.BytesIO(data)) as archive:
+        return {info.filename: ((info.external_attr >> 16) & 0o7777, archive.read(info))
+                for info in archive.infolist()}
+
+
+def make_package(root, out, env=None):
+    subprocess.run([sys.executable, os.path.join(root, "scripts", "package.py"), BUILD, out], check=True, env=env)
+    with open(out, "rb") as f:
+        return f.read()
+
+
 class ReleaseZip(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.TemporaryDirectory()
-        zip_path = os.path.join(cls.folder.name, "MACPAD.ZIP")
-        subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "package.py"), BUILD, zip_path], check=True)
-        with zipfile.ZipFile(zip_path) as archive:
+        cls.zip = make_package(ROOT, os.path.join(cls.folder.name, "MACPAD.ZIP"))
+        with zipfile.ZipFile(io.BytesIO(cls.zip)) as archive:
+            cls.infos = archive.infolist()
             cls.entries = {name: archive.read(name) for name in archive.namelist()}
 
     @classmethod
@@ -58,13 +89,55 @@ class ReleaseZip(unittest.TestCase):
             self.assertIn(f"DOC/MACPAD/{name}", self.entries)
         self.assertEqual(self.entries["DOC/MACPAD/SAMPLE.MAC"][:8], b"(Z900000")
 
-    def test_the_source_tree_ships_as_tracked(self):
-        tracked = subprocess.run(["git", "-C", ROOT, "ls-files"], check=True, capture_output=True, text=True).stdout.split()
-        for name in ("README.md", "CMakeLists.txt", "scripts/package.sh"):
-            self.assertIn(name, tracked)
-            with open(os.path.join(ROOT, name), "rb") as f:
-                self.assertEqual(self.entries[f"SOURCE/MACPAD/{name}"], f.read(), name)
-        self.assertFalse(any("/build/" in n or "node_modules" in n for n in self.entries))
+    def test_every_entry_has_a_dos_name(self):
+        for name in self.entries:
+            for part in name.split("/"):
+                self.assertRegex(part, DOS_NAME, name)
+            self.assertEqual(name.upper(), name)
+
+    def test_the_licence_ships_and_the_description_names_it(self):
+        with open(os.path.join(ROOT, "LICENSE"), "rb") as f:
+            licence = f.read()
+        self.assertTrue(licence.startswith(b"MIT License\n"))
+        self.assertIn(b"Copyright (c) 2026-2027 The MACPAD and PILEUP developers\n", licence)
+        self.assertEqual(self.entries["DOC/MACPAD/LICENSE"], licence.replace(b"\n", b"\r\n"))
+        fields = dict(line.split(":", 1) for line in self.entries["APPINFO/MACPAD.LSM"].decode("ascii").split("\r\n")[1:-2])
+        self.assertIn("MIT License", fields["Copying-policy"])
+        self.assertEqual(fields["Author"].strip(), "The MACPAD and PILEUP developers")
+        manual = self.entries["DOC/MACPAD/MACPAD.TXT"]
+        self.assertIn(licence.replace(b"\n", b"\r\n"), manual[manual.index(b"14. COPYING\r\n"):])
+
+    def test_the_source_tree_ships_as_tracked_with_its_modes(self):
+        self.assertEqual([n for n in self.entries if n.startswith("SOURCE/")], ["SOURCE/MACPAD/SOURCES.ZIP"])
+        sources = zip_files(self.entries["SOURCE/MACPAD/SOURCES.ZIP"])
+        tracked = tracked_files()
+        self.assertEqual(sorted(sources), sorted(tracked))
+        for name, (mode, data) in tracked.items():
+            self.assertEqual(sources[name], (mode, data), name)
+        self.assertEqual(sources["scripts/build.sh"][0], 0o755)
+        self.assertEqual(sources["README.md"][0], 0o644)
+
+    def test_the_unpacked_sources_make_the_same_package_without_git(self):
+        """SOURCES.ZIP unpacked is no git checkout, and a fresh machine may
+        have no git at all: the package made there holds the same files,
+        and what the build or Python leave in the tree stays out."""
+        with tempfile.TemporaryDirectory() as folder:
+            tree = os.path.join(folder, "MACPAD")
+            for name, (mode, data) in zip_files(self.entries["SOURCE/MACPAD/SOURCES.ZIP"]).items():
+                path = os.path.join(tree, name)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "wb") as f:
+                    f.write(data)
+                os.chmod(path, mode)
+            for litter in ("build/dos/MACPAD.EXE", "scripts/__pycache__/x.pyc", "tests/jsdos/node_modules/x/y.js"):
+                os.makedirs(os.path.dirname(os.path.join(tree, litter)), exist_ok=True)
+                with open(os.path.join(tree, litter), "wb") as f:
+                    f.write(b"litter")
+            no_git = os.path.join(folder, "bin")
+            os.mkdir(no_git)
+            again = make_package(tree, os.path.join(folder, "AGAIN.ZIP"), env=dict(os.environ, PATH=no_git))
+            self.assertIsNone(shutil.which("git", path=no_git))
+        self.assertEqual(zip_files(again), zip_files(self.zip))
 
 
 class Manual(unittest.TestCase):

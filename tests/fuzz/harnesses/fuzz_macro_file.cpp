@@ -11,7 +11,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "check.h"
-#include "macpad/startup/macro_file.h"
+#include "common/macro_file.h"
+#include "macpad/resident/macro_table.h"
 
 namespace {
 

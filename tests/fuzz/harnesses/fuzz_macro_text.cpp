@@ -91,7 +91,7 @@ private:
     size_t i_ = 0;
 };
 
-Outcome reference(const uint8_t* data, size_t size, MacroTable& table) {
+Outcome reference(const uint8_t* data, size_t size, MacroTableImage& table) {
     std::string text(reinterpret_cast<const char*>(data), size);
     text = text.substr(0, text.find('\x1A'));
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
@@ -151,8 +151,8 @@ Outcome reference(const uint8_t* data, size_t size, MacroTable& table) {
 
 // The table a listing stands for: the macros in use, each body up to its
 // first zero word, and the reserved bytes; everything else as new.
-MacroTable normalized(const MacroTable& t) {
-    MacroTable n;
+MacroTableImage normalized(const MacroTableImage& t) {
+    MacroTableImage n;
     std::memset(&n, 0, sizeof n);
     n.head = fresh_macro_table_head();
     std::memcpy(n.head.reserved, t.head.reserved, sizeof n.head.reserved);
@@ -164,10 +164,10 @@ MacroTable normalized(const MacroTable& t) {
     return n;
 }
 
-bool same(const MacroTable& a, const MacroTable& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same(const MacroTableImage& a, const MacroTableImage& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Lists `table` and makes the listing again; gives whether that worked.
-bool remake(const MacroTable& table, MacroTable& made, std::string& listing) {
+bool remake(const MacroTableImage& table, MacroTableImage& made, std::string& listing) {
     auto text = std::make_unique<char[]>(macro_listing_max_bytes);
     const uint16_t length = list_macros(table, text.get());
     check(length <= macro_listing_max_bytes, "the listing fits its room");
@@ -179,14 +179,14 @@ bool remake(const MacroTable& table, MacroTable& made, std::string& listing) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > macro_text_max_bytes) return 0;
-    auto table = std::make_unique<MacroTable>();
-    auto made = std::make_unique<MacroTable>();
+    auto table = std::make_unique<MacroTableImage>();
+    auto made = std::make_unique<MacroTableImage>();
 
     if (data[0] == 0xFF) {
         // Any image at all, as a file may hold it: it lists and is made again
         // into the table it stands for, unless a trigger is there twice.
-        std::memset(table.get(), 0, sizeof(MacroTable));
-        std::memcpy(table.get(), data + 1, std::min(size - 1, sizeof(MacroTable)));
+        std::memset(table.get(), 0, sizeof(MacroTableImage));
+        std::memcpy(table.get(), data + 1, std::min(size - 1, sizeof(MacroTableImage)));
         bool unique = true;
         for (unsigned a = 0; a < table->in_use(); ++a)
             for (unsigned b = a + 1; b < table->in_use(); ++b)
@@ -201,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto text = std::make_unique<uint8_t[]>(size);
     std::memcpy(text.get(), data, size);
     const MacroTextResult r = make_macros(text.get(), static_cast<uint16_t>(size), *table);
-    auto expected = std::make_unique<MacroTable>();
+    auto expected = std::make_unique<MacroTableImage>();
     const Outcome e = reference(text.get(), size, *expected);
     check(r.error == e.error, "the error");
     if (!r.ok()) {
@@ -216,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string listing, again;
     check(remake(*table, *made, listing), "the listing of a table made is made again");
     check(same(*made, *table), "the same table");
-    auto third = std::make_unique<MacroTable>();
+    auto third = std::make_unique<MacroTableImage>();
     check(remake(*made, *third, again) && listing == again, "the same listing");
     return 0;
 }

@@ -1,14 +1,15 @@
-// The tests a macro file read by the L option must pass, and what the load
-// area holds afterwards. Only the length and the first eight bytes are
-// judged; the count, the triggers and the bodies are taken as they are.
+// The rules of a macro file, the same for MACPAD (its L and S options) and
+// MACTEXT: the tests a file read must pass, what the load area holds
+// afterwards, and the messages. Only the length and the first eight bytes
+// are judged; the count, the triggers and the bodies are taken as they are.
 #pragma once
 #include <stdint.h>
 
 #include "common/file_error.h"
-#include "macpad/resident/macro_table.h"
+#include "common/macro_table_image.h"
 
 inline constexpr uint16_t macro_file_min_size = 300;
-inline constexpr uint16_t macro_file_max_size = sizeof(MacroTable);
+inline constexpr uint16_t macro_file_max_size = sizeof(MacroTableImage);
 // One byte more than a whole image, so that a longer file shows up as a
 // read that filled the request.
 inline constexpr uint16_t macro_file_read_size = macro_file_max_size + 1;

@@ -1,4 +1,4 @@
-#include "macpad/startup/macro_file.h"
+#include "common/macro_file.h"
 
 LoadCheck check_macro_file(const uint8_t* area, uint16_t size) {
     if (size > macro_file_max_size) return LoadCheck::too_long;
