@@ -5,16 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(g++ g++-multilib cmake make nasm libgtest-dev libunicorn-dev pkg-config dosbox python3 xvfb
-<<<<<<< HEAD
-          qemu-system-x86 mtools)
-# Bochs with its own BIOS and the LGPL VGA BIOS, on an X display (Xvfb) that
-# xdotool types into: the bochs group.
-packages+=(bochs bochsbios vgabios bochs-x xdotool)
-=======
           qemu-system-x86 mtools git)
-# The demo with a display types into DOSBox's window with xdotool.
-packages+=(xdotool)
->>>>>>> main
+# The demo with a display types into DOSBox's window with xdotool, and the
+# bochs group types with it into Bochs's on an X display (Xvfb): Bochs with
+# its own BIOS and the LGPL VGA BIOS.
+packages+=(xdotool bochs bochsbios vgabios bochs-x)
 # The fuzz harnesses: clang, and its runtime libraries for libFuzzer and the
 # sanitizers.
 packages+=(clang libclang-rt-14-dev)
