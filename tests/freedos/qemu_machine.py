@@ -28,7 +28,7 @@ import sys
 import tempfile
 import time
 
-SKIP = 77  # ctest's SKIP_RETURN_CODE for the FreeDOS group
+SKIP = 77  # ctest's SKIP_RETURN_CODE for the FreeDOS groups
 TOOLS_DIR = os.environ.get("DOS_TOOLS_DIR", "")
 IMAGE = os.environ.get("FREEDOS_IMAGE", "")
 JEMMEX = os.environ.get("FREEDOS_JEMMEX", "")
