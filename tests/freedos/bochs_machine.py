@@ -54,6 +54,11 @@ error: action=report
 """
 
 
+# Bochs's keyboard holds 16 scan codes; it drops what comes while it is full
+# (keys that a busy host let pile up as X events) and says so in its log.
+KEYS_DROPPED = b"internal keyboard buffer full"
+
+
 class BochsMachine(qemu_machine.FreeDosMachine):
     def __enter__(self):
         if not (shutil.which("bochs") and shutil.which("Xvfb") and shutil.which("xdotool")):
@@ -62,10 +67,11 @@ class BochsMachine(qemu_machine.FreeDosMachine):
         self.xvfb = None
         self.output = b""
         open(self.serial, "wb").close()  # there before Bochs opens it, for wait_marker
+        self.bochs_log = os.path.join(self.dir, "bochs.log")
         config = os.path.join(self.dir, "bochsrc")
         with open(config, "w") as f:
             f.write(BOCHSRC.format(bios=BIOS, vga_bios=VGA_BIOS, image=self.image, serial=self.serial,
-                                   log=os.path.join(self.dir, "bochs.log")))
+                                   log=self.bochs_log))
         try:
             self.env = dict(os.environ, DISPLAY=self._start_xvfb())
             self.process = subprocess.Popen(["bochs", "-q", "-f", config], stdin=subprocess.PIPE,
@@ -186,6 +192,27 @@ class BochsMachine(qemu_machine.FreeDosMachine):
             raise EmulatorFault(f"Bochs's debugger gave {len(data)} of {size} bytes: {out[-300:]!r}")
         return data
 
+    def _keys_arrived(self):
+        """A key Bochs dropped is the emulator's fault, not the guest's answer."""
+        if os.path.exists(self.bochs_log):
+            with open(self.bochs_log, "rb") as f:
+                if KEYS_DROPPED in f.read():
+                    raise EmulatorFault("Bochs dropped keys: its keyboard buffer was full")
+
+    def wait_screen(self, condition, what, timeout=30):
+        try:
+            return super().wait_screen(condition, what, timeout)
+        except AssertionError:
+            self._keys_arrived()
+            raise
+
+    def wait_answer(self, text, what, timeout=None):
+        try:
+            return super().wait_answer(text, what, timeout)
+        except AssertionError:
+            self._keys_arrived()
+            raise
+
     def wait_end(self, timeout=60):
         """Waits for ENDRUN's word on port E9h, ends Bochs and gives back
         {NAME: bytes} of the disk's files (Bochs writes each sector to the
@@ -198,4 +225,5 @@ class BochsMachine(qemu_machine.FreeDosMachine):
             self._read_output(0.05)
         self.process.kill()
         self.process.wait()
+        self._keys_arrived()
         return read_files(self.image, os.path.join(self.dir, "out"))
