@@ -22,3 +22,8 @@ constexpr bool is_separator(uint8_t c) { return static_cast<int8_t>(c) <= 0x20; 
 // "/?", the question DOS users ask a program first: the help screen. `option`
 // points at the slash; the byte after it is read only when it is one.
 constexpr bool asks_for_help(const uint8_t* option) { return option[0] == '/' && option[1] == '?'; }
+
+// DOS users write switches with a slash: "/U" is the option U. `after` is
+// the byte behind the slash; a slash with a separator or the end of the
+// line behind it names no option.
+constexpr bool slash_before_option(const uint8_t* after) { return !is_separator(*after); }

@@ -11,5 +11,8 @@ enum class Program : uint8_t { macpad, pileup, mactext };
 // open, create, read or write.
 const char* file_error_message(Program program, uint16_t dos_error);
 
-// The answer to a file too long to be read whole, in both programs.
-inline constexpr char file_too_long_message[] = "This file is more than 3,500 bytes long.\r\n$";
+// The message for a failed create or write, which says what kept the file
+// from being written: a read-only disk or file, a full disk, a wrong path.
+const char* write_error_message(uint16_t dos_error);
+
+inline constexpr char disk_full_message[] = "Not enough space on diskette.  Please use another.\r\n$";

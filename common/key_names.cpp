@@ -69,8 +69,8 @@ constexpr CodeRun alt_runs[] = {keys(0x6800, 10)};
 constexpr CodeRun shift_runs[] = {keys(0x5400, 10)};
 
 template <uint8_t N>
-constexpr NameTable table(uint8_t prefix, const char* names, const CodeRun (&runs)[N]) {
-    return {prefix, names, runs, N};
+constexpr NameTable table(uint8_t prefix, const char* first_name, const CodeRun (&runs)[N]) {
+    return {prefix, first_name, runs, N};
 }
 
 constexpr NameTable tables[] = {

@@ -17,7 +17,7 @@ inline constexpr uint16_t macro_file_read_size = macro_file_max_size + 1;
 inline constexpr uint16_t load_area_size = macro_file_max_size + 2;
 
 namespace save_message {
-inline constexpr char disk_full[] = "Not enough space on diskette.  Please use another.\r\n$";
+inline constexpr const char* disk_full = disk_full_message;
 inline constexpr char saved[] = "The macros in memory resident MACPAD.EXE are saved.\r\n$";
 }  // namespace save_message
 
@@ -32,8 +32,7 @@ enum class LoadCheck : uint8_t {
 // Indexed by LoadCheck.
 inline constexpr const char* load_check_messages[] = {
     "The macros in file were load to memory.\r\n$",
-    // The text names 3,500 bytes, but the limit applied is a whole image.
-    file_too_long_message,
+    "This file is more than 4,160 bytes long.\r\n$",
     "This file is less than 300 bytes long.\r\n$",
     "This is not a macro file for MACPAD.EXE!\r\n$",
     "This is a MACPAD.EXE macro file, but not for this version\r\n$",

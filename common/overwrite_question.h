@@ -19,7 +19,10 @@ bool overwrite_allowed(ReadCharacter read_character) {
 }
 
 // When the named file can be opened for writing, asks the question and reads
-// the answer with `read_character`: N ends the program with exit code 0, Y
-// returns. When it cannot be opened, for whatever reason, returns without
-// asking: creating the file then says why it cannot be written.
+// the answer: N ends the program with exit code 0, Y returns. The question
+// is shown on the console even when standard output goes to a file; the
+// answer comes from standard input when that is redirected (its end answers
+// N), otherwise from `read_character`, the keyboard. When the file cannot be
+// opened, for whatever reason, returns without asking: creating the file
+// then says why it cannot be written.
 void ask_before_overwriting(const char* name, uint8_t (*read_character)());

@@ -104,6 +104,10 @@ template <const auto& layout, const Style& style>
 inline constexpr auto text =
     make<layout.rows, layout.width, size<layout.rows, layout.width>(style) + 1>(layout, style);
 
+// Help screens printed through DOS, ending with a line break, so that the
+// prompt comes back on a line of its own.
+inline constexpr Style help_style{"\r\n", "\r\n$"};
+
 // What every help screen of the series ends with: the pointer to the manual
 // and the signed bottom border.
 inline constexpr char help_manual_row[] = "                      Please read the accompanying document for detail.";

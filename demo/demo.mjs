@@ -13,32 +13,12 @@
 // it is started again (at most three times). What the guest shows is never a
 // reason to try again.
 import { fileURLToPath } from "node:url";
-import fs from "node:fs";
 import path from "node:path";
 import { Key, marker, runSession } from "../tests/jsdos/dos_session.mjs";
+import { driveFiles, fromCp437, learnedLine, print, steps as told, teaching, typedAhead } from "./story.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const build = path.resolve(process.argv[2] || path.join(here, "..", "build"));
-
-// Typed while BUSY works: 43 characters and Enter, far more than the BIOS's 15.
-const typedAhead = "The quick brown fox jumps over the lazy dog";
-// The key script that teaches MACPAD a macro through its menu: Alt-M opens
-// the menu, F5 becomes the trigger, and the 15 keys after it are learned
-// (and run by the prompt as they are learned). A key script cannot type ^@
-// (0300h: no name gives it, and a zero byte ends a script), so the demo
-// presses Ctrl-2 itself to end learning.
-const teachingScript = "<&m><f5>echo Hello>>HI<nt>";
-const learnedLine = "C:\\>echo Hello>>HI";
-
-function files() {
-  const read = (dir, name) => fs.readFileSync(path.join(build, dir, name));
-  return {
-    "PILEUP.EXE": read("dos", "PILEUP.EXE"), "MACPAD.EXE": read("dos", "MACPAD.EXE"),
-    "MACTEXT.EXE": read("dos", "MACTEXT.EXE"), "SAMPLE.MAC": read("dos", "SAMPLE.MAC"),
-    "BUSY.COM": read("demo", "BUSY.COM"), "SCREEN.COM": read("demo", "SCREEN.COM"),
-    "TEACH.KEY": Buffer.from(teachingScript),
-  };
-}
 
 // The screen's text above the cursor, taken by SCREEN into a file that is
 // read when the session ends. Keys typed while a command runs wait for the
@@ -78,12 +58,6 @@ const steps = [
 ];
 for (let n = 1; n <= screens; n++) steps.push({ read: `S${n}.TXT` });
 
-// Code page 437 from 80h up, as the DOS screen shows it.
-const cp437High =
-  "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐" +
-  "└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0";
-const fromCp437 = (text) => [...text].map((c) => (c.charCodeAt(0) >= 0x80 ? cp437High[c.charCodeAt(0) - 0x80] : c)).join("");
-
 // Prints a screen's lines, without the blank lines around them.
 function show(screen) {
   const lines = fromCp437(screen).split("\r\n");
@@ -97,40 +71,27 @@ async function parent() {
   console.log("MACPAD and PILEUP in DOSBox (js-dos under Node), typed with real key events.");
   console.log("Each screen is the text DOSBox showed, from the last CLS down to the cursor.");
   console.log();
-  const r = await runSession({ emulator: "dosbox", files: files(), autoexec: [marker("ready")], steps, timeoutMs: 60000 });
+  const r = await runSession({ emulator: "dosbox", files: driveFiles(build), autoexec: [marker("ready")], steps, timeoutMs: 60000 });
   // Each screen without its last line, the SCREEN command that took it.
   const [alone, piled, installed, taught, listed] = Array.from({ length: screens }, (_, n) => {
     const text = r.files[`S${n + 1}.TXT`].toString("latin1");
     return text.slice(0, text.lastIndexOf("\r\n", text.length - 3) + 2);
   });
 
-  console.log("1. Keys typed while a program is busy");
-  console.log();
-  console.log(`   BUSY works without reading the keyboard; meanwhile the demo types`);
-  console.log(`   "${typedAhead}" and Enter (${typedAhead.length + 1} keys), then`);
-  console.log("   presses Scroll Lock to end the work, and BUSY reads what waited.");
+  print(told[0]);
   console.log();
   console.log("   Without PILEUP, the BIOS buffer keeps 15 keys:");
   show(alone);
   console.log("   With PILEUP installed, its 511-key ring keeps them all:");
   show(piled);
 
-  console.log("2. A macro taught through MACPAD's menu, and played");
-  console.log();
+  print(told[1]);
   console.log("   MACPAD installed, after PILEUP (the order does not matter):");
   show(installed);
-  console.log(`   The key script TEACH.KEY holds ${teachingScript}`);
-  console.log("   PILEUP types it into the prompt, and MACPAD reads it through PILEUP:");
-  console.log("   Alt-M opens MACPAD's menu, F5 becomes a trigger, and the 15 keys");
-  console.log("   after it are learned while the prompt runs them. The demo then");
-  console.log("   presses Ctrl-2 (^@) to end learning, Num Lock, and F5: the macro");
-  console.log("   types the command again. HI holds one line for each run.");
+  print(teaching);
   show(taught);
 
-  console.log("3. The macro file, listed with MACTEXT");
-  console.log();
-  console.log("   MACPAD saves its macros; MACTEXT lists them as text, and then the");
-  console.log("   sample SAMPLE.MAC that comes with the manual:");
+  print(told[2]);
   show(listed);
 }
 

@@ -163,7 +163,9 @@ public:
     Files files;
     uint16_t cur_psp = 0;              // 0 while the test is the foreground
     uint16_t strategy = 0;             // INT 21h 5801h: allocation strategy
-    std::string out_text;              // standard output of the current run
+    std::string out_text;              // what reached the console in the current run
+    std::string output_file;           // standard output's file, "" for the console
+    std::string output_bytes;          // what went into it in the current run
     RunResult result;                  // of the current run
     std::vector<ResidentProgram> residents;
     std::map<int, OpenFile> handles;
@@ -173,6 +175,8 @@ public:
     void dos_terminate(int code, Ending how, uint16_t keep_paragraphs);
     RunResult run(const std::filesystem::path& program, std::string_view tail, uint64_t max);
     void write_stdout(std::string_view s);
+    // Handle 1: the console or the file it is redirected to; the bytes taken.
+    uint16_t write_standard_output(std::string_view s);
     bool standard_handle_open(uint16_t handle) const;
     // arena
     struct Block { uint16_t mcb; uint16_t seg; uint16_t size; uint16_t owner; bool last; };

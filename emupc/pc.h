@@ -141,7 +141,9 @@ struct Measure {
 struct RunResult {
     Ending ending = Ending::cpu_fault;
     int exit_code = -1;
-    std::string stdout_text;        // everything written to handles 1 and 2 / function 09h
+    std::string stdout_text;        // everything that reached the console: handles 1 and 2,
+                                    // functions 02h and 09h (handle 1 while not redirected)
+    std::string error_text;         // the part of it written to handle 2, the console
     bool stayed_resident = false;
     uint16_t psp = 0;               // segment of the program segment prefix
     uint16_t end_cs = 0;            // CS of the INT 20h / INT 27h instruction
@@ -172,8 +174,6 @@ struct StrayWrite {
     uint16_t cs, ip;    // the writing instruction
 };
 
-// A tone of the speaker: port 61h bits 0 and 1 set (timer 2 gate and speaker
-// data), then cleared again.
 // A guest data read inside the window that watch_reads() names.
 struct MemoryRead {
     uint32_t address;   // linear
@@ -181,6 +181,8 @@ struct MemoryRead {
     uint16_t cs, ip;    // the reading instruction
 };
 
+// A tone of the speaker: port 61h bits 0 and 1 set (timer 2 gate and speaker
+// data), then cleared again.
 struct Beep {
     uint16_t divisor;         // timer 2's divisor when the tone started
     uint64_t on_at, off_at;   // instruction counts; off_at 0 while it sounds
@@ -224,6 +226,11 @@ public:
     // From now on the disk takes only this many more bytes; a write beyond
     // is cut short and reports the bytes written, as DOS does on a full disk.
     void fill_disk_after(uint64_t bytes) { disk_space_ = bytes; }
+    // Standard output (handle 1, INT 21h 02h and 09h) of the programs run from
+    // now on goes into this file, created anew at each run, as "> name" puts
+    // it; the disk's limit applies and INT 21h 4400h reports a file. An empty
+    // name gives it back to the console.
+    void redirect_output(std::string_view name) { output_name_ = name; }
 
 private:
     friend class Pc;
@@ -234,12 +241,16 @@ private:
     std::set<std::string> read_only_;
     int handle_limit_ = 15;
     std::optional<uint64_t> disk_space_;
+    std::string output_name_;
 };
 
 struct Config {
     uint8_t video_mode = 3;           // 3 (colour text) or 7 (monochrome text)
     int rows = 25;                    // 25, 43 or 50
     uint8_t dos_major = 6, dos_minor = 22;  // major 1: DOS 1, whose INT 21h ends at 2Eh (30h: AL = 0)
+    // false with major 1: a later DOS that reports version 1 but has every
+    // call (DOSBox's VER SET 1 0), so function 30h answers AL = 1.
+    bool dos_1_calls_only = true;
     uint64_t instructions_per_tick = 20000;  // 0: the tick count moves only by tick()
     bool echo_output = true;          // DOS output also goes to the screen (teletype)
     bool watch_writes = true;         // record StrayWrites (costs about 5 % speed)

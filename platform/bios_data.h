@@ -49,7 +49,6 @@ struct BiosData {
     uint8_t other_71[0x80 - 0x71];
     uint16_t buffer_start;        // 0x80
     uint16_t buffer_end;          // 0x82
-    uint8_t other_84[0x84 - 0x84];
     uint8_t last_row;             // 0x84, rows on screen minus one (EGA and later)
 };
 static_assert(offsetof(BiosData, shift_flags) == 0x17);

@@ -157,6 +157,23 @@ inline DosResult write(uint16_t handle, FarPtr buffer, uint16_t bytes) {
 }
 inline DosResult remove(const char* name) { return detail::call(0x4100, 0, 0, near_offset(name)); }
 
+// Function 4400h: the device information word of a handle.
+namespace device_information {
+inline constexpr uint16_t is_device = 0x80;      // not a file
+inline constexpr uint16_t console_input = 0x01;  // of a device: the keyboard side of CON
+}  // namespace device_information
+inline DosResult device_information_of(uint16_t handle) {
+    uint16_t ax = 0x4400, bx = handle, dx = 0;
+    bool failed;
+    asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed), "+b"(bx), "+d"(dx) : : "memory");
+    return {failed ? ax : dx, !failed};
+}
+
+// The handles every program starts with.
+namespace standard_handle {
+inline constexpr uint16_t input = 0, output = 1, error = 2;
+}
+
 namespace error = ::dos_error;
 
 }  // namespace dos

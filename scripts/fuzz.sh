@@ -5,6 +5,10 @@
 # folder and the next run starts from them; a crash is kept beside them
 # (build/tests/fuzz/work/<name>/crashes/) and ends the script with exit code 1.
 # Rerun a crash: build/tests/fuzz/harnesses/fuzz_<name> <crash file>
+# Each harness sets the longest input its format allows (its FUZZ_MAX_LEN).
+# The summary gives each harness's branch coverage over all the inputs kept
+# (seeds and new ones): every source file it reaches, and the lines of the
+# branches that did not go every way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -29,6 +33,23 @@ for name in "${names[@]}"; do
   fi
   grep -E '^stat::number_of_executed_units' "$work/log" || true
 done
+echo
+if command -v llvm-cov >/dev/null && command -v llvm-profdata >/dev/null; then
+  cmake --build build/tests/fuzz/harnesses --target fuzz_coverage -j4 >/dev/null
+  echo "Branch coverage over the inputs kept:"
+  for name in "${names[@]}"; do
+    work=build/tests/fuzz/work/$name
+    rm -f "$work/coverage.profraw"
+    LLVM_PROFILE_FILE="$work/coverage.profraw" build/tests/fuzz/harnesses/"coverage_fuzz_$name" -runs=0 \
+      "$work/corpus" "tests/fuzz/corpus/$name" 2>"$work/coverage.log"
+    llvm-profdata merge -sparse -o "$work/coverage.profdata" "$work/coverage.profraw"
+    echo "fuzz_$name:"
+    python3 tests/fuzz/coverage.py llvm-cov build/tests/fuzz/harnesses/"coverage_fuzz_$name" \
+      "$work/coverage.profdata" "$PWD"
+  done
+else
+  echo "No branch coverage: llvm-cov and llvm-profdata are missing (scripts/install-deps.sh installs them)."
+fi
 if ((${#failed[@]})); then
   echo "Failed: ${failed[*]} (logs in build/tests/fuzz/work/<name>/log)"
   exit 1

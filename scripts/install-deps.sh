@@ -11,8 +11,8 @@ packages=(g++ g++-multilib cmake make nasm libgtest-dev libunicorn-dev pkg-confi
 # its own BIOS and the LGPL VGA BIOS.
 packages+=(xdotool bochs bochsbios vgabios bochs-x)
 # The fuzz harnesses: clang, and its runtime libraries for libFuzzer and the
-# sanitizers.
-packages+=(clang libclang-rt-14-dev)
+# sanitizers; llvm-cov and llvm-profdata for the coverage in scripts/fuzz.sh.
+packages+=(clang libclang-rt-14-dev llvm)
 
 mkdir -p build
 log=build/install-deps.log

@@ -6,12 +6,13 @@
         cpu 386
 %include "nasm_constants.inc"
 %include "platform/saved_registers.inc"
+%include "platform/keyboard_buffer.inc"
         section .resident.text progbits alloc exec
         global macpad_int11_entry, macpad_int16_entry
         global previous_int11, previous_int16, read_previous
-        global read_function, trigger_body, busy
+        global read_function, trigger_body, busy, keyboard_buffer_put_at_head
         extern serve_step, resident_stack_top, resident_header
-        extern keys_to_pass, hot_key, activation_lock, macro_table
+        extern keys_to_pass, next_key, hot_key, activation_lock, macro_table
 
 ; INT 11h: answers MACPAD's presence call (CX:BX = our version word; every
 ; other register and the flags as the caller had them), passes every other
@@ -119,8 +120,9 @@ macpad_int16_entry:
         pop es
 .give:  iret
 .queued:
-        dec byte [cs:keys_to_pass]
-        iret
+        call macro_key
+        jnc .give
+        jmp .test               ; the macro's keys are gone: a key to test
 .hot:   test byte [cs:resident_header + STATE_BYTE], MENU_OPEN
         jnz .give               ; the menu's own read, or one while it waits
 .learning:
@@ -157,15 +159,28 @@ macpad_int16_entry:
         cmp byte [cs:step_gives], 0
         je .test                ; the next key read, to be tested
         iret
-.run:   SAVE_CALLER_REGISTERS      ; the flags saved with interrupts off, so
-        sti                             ; that the restore's POPF turns them off
+.run:   pushf                   ; interrupts off: the POPF below turns them off again
+        pushad
+        push ds
+        push es
+        push fs                 ; the C++ side loads FS for the BIOS data area
+        push cs                 ; what the compiled code takes for granted:
+        pop ds                  ; DS = ES = CS, DF = 0
+        push cs
+        pop es
+        cld
+        sti
         mov byte [step_gives], 1        ; until the step reads another key
-        movzx eax, word [esp + SAVED_EAX]
-        call dword serve_step           ; 66 E8 rel32: the C++ side returns with RETL
-        mov [esp + SAVED_EAX], ax
-        RESTORE_CALLER_REGISTERS
+        call dword serve_step           ; AX = the key; 66 E8 rel32: it returns with RETL
+        mov [esp + SEGMENTS_SAVED + pushad_frame.eax], ax
+        pop fs
+        pop es
+        pop ds
+        popad
+        popf
         dec word [cs:busy]
         ret
+SEGMENTS_SAVED equ 6            ; DS, ES, FS below the PUSHAD record
 .busy:
         test byte [cs:resident_header + STATE_BYTE], MENU_READING
         jz .unserved
@@ -186,7 +201,8 @@ macpad_int16_entry:
         call far [cs:previous_int16]    ; with the flags pushed above
         cli
         cmp byte [cs:keys_to_pass], 0
-        jne .queued
+        je .give
+        call macro_key
         iret
 .menu_read:
         popf
@@ -195,6 +211,29 @@ macpad_int16_entry:
         call dword read_previous
         pop edx
         jmp .test
+
+; With a macro's keys to come and AX a key read: CF = 0 when AX is the
+; macro's next key, which is then counted; otherwise CF = 1 and the count
+; is 0, for the macro's keys are gone (PILEUP's ring or the BIOS buffer was
+; emptied) and the key is one that the user typed. Interrupts off.
+macro_key:
+        push bx
+        mov bx, [cs:next_key]
+        cmp ax, [cs:bx]
+        pop bx
+        jne .gone
+        add word [cs:next_key], 2       ; CF = 0, which DEC keeps
+        dec byte [cs:keys_to_pass]
+        ret
+.gone:  mov byte [cs:keys_to_pass], 0
+        stc
+        ret
+
+; bool keyboard_buffer_put_at_head(const uint16_t* keys, unsigned count)
+; (platform/keyboard_buffer.h), for the step that plays a macro without
+; PILEUP.
+keyboard_buffer_put_at_head:
+        KEYBOARD_BUFFER_PUT_AT_HEAD
 
 ; uint16_t read_previous(uint16_t ax) for the C++ side (regparm: AX in, AH
 ; the function, AX out, EDX the caller's to lose): the previous handler's

@@ -1,7 +1,6 @@
 #include "macpad/startup/help.h"
 #include "common/console.h"
 #include "common/text_box.h"
-#include "macpad/resident/screen.h"
 
 namespace {
 
@@ -14,14 +13,14 @@ constexpr box::Layout<21, 74> help_layout{
         "MACPAD RUN<ntr> to run with defaults.",
         "MACPAD M49000<ntr> to run with altN as hot key (default altM) for menu.",
         "MACPAD M<ntr>      to tell you what value you need for another hot key.",
-        "MACPAD Sfilename<ntr> to save macros learned to a file.",
-        "MACPAD Lfilename<ntr> to load macros to memory.",
+        "MACPAD KS<ntr>, KC<ntr> for SCROLL LoCK, CAPS LoCK instead of NUM LoCK.",
+        "MACPAD Sfilename<ntr> saves macros to a file, Lfilename<ntr> loads them.",
         "MACPAD DEL<ntr>    to delete macros in memory (you must type all 3 chrs)",
         "MACPAD -5<ntr>     pop up menu on row 5 (default row 1).",
+        "MACPAD ?<ntr>      for status report.",
         "  In the menu, type ^@ combo to abort (not <esc>) or anything else to",
-        "learn a macro up to 15 keys long.  End learn mode by typing ^@ or hot",
-        "key for 128 keys.  If you type keys which were already learned, Over",
-        "write it, Keep it or Delete it.",
+        "learn a macro up to 15 keys long, ended by ^@ or the hot key.  If you",
+        "type keys which were already learned, Overwrite, Keep or Delete them.",
         "  With WP, set cursor speed to NORMAL.  Does not work with old Xywrite3.",
         "  Do not type keys while a macro is playing back!!!",
         "MACPAD U<ntr>      to remove it from memory (S first keeps the macros).",
@@ -31,16 +30,8 @@ constexpr box::Layout<21, 74> help_layout{
     box::help_bottom,
 };
 
-// Rows are broken with the prompt line break and the text ends with a zero,
-// as the screen text writer wants.
-constexpr box::Style help_style{"\x01", ""};
-constexpr const auto& help_text = box::text<help_layout, help_style>;
-
-constexpr char line_end[] = "\r\n$";
+constexpr const auto& help_text = box::text<help_layout, box::help_style>;
 
 }  // namespace
 
-void show_help() {
-    write_text(help_text.bytes, 0, 0);
-    exit_with_message(line_end);
-}
+void show_help() { exit_with_message(help_text.bytes); }

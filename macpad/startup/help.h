@@ -1,3 +1,4 @@
 #pragma once
-// The help screen, written over the screen from row 0, column 0.
+// The help screen, printed through DOS so that it scrolls, redirects and
+// pipes like any program's.
 [[noreturn]] void show_help();

@@ -7,6 +7,7 @@
 #include "macpad/resident/handlers.h"
 #include "macpad/resident/menu.h"
 #include "macpad/resident/settings.h"
+#include "macpad/startup/settings_text.h"
 #include "platform/dos.h"
 #include "platform/interrupts.h"
 
@@ -27,13 +28,14 @@ constexpr box::Layout<banner_rows, banner_width> banner_layout{
     {box::top_left, box::top_right, "            MACPAD is in memory.", false, "\xB5 the team \xC6"},
     {
         "  Now, typing just one key sends as much as 15 to your soft-",
-        "ware when the NUM LoCK key is ON.  Alt-M lets you teach new",
-        "codes on the pop up menu.",
+        // The lock and the hot key in force go here.
+        "",
+        "",
         "  MACPAD is free to copy and to share.  If it saves you",
         "time, tell the MACPAD and PILEUP team; reports of trouble",
         "and ideas for the next version are just as welcome to:",
         "        The MACPAD and PILEUP team",
-        "        (see the README that came with the program)",
+        "        (see MACPAD.TXT, the manual that came with it)",
         "       \xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
         "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB",
     },
@@ -44,7 +46,19 @@ constexpr box::Layout<banner_rows, banner_width> banner_layout{
 constexpr box::Style banner_style{"\r\n", "\r\n\r\n$"};
 constexpr size_t banner_size = box::size<banner_rows, banner_width>(banner_style);
 
-constexpr auto banner = box::make<banner_rows, banner_width, banner_size>(banner_layout, banner_style);
+constexpr uint8_t lock_row = 1, hot_key_row = 2;
+static_assert(settings_text::banner_inner_width == banner_width - 2);
+
+box::Text<banner_size> banner;
+
+void print_banner() {
+    const settings_text::BannerRows rows = settings_text::banner_rows(hot_key, activation_lock);
+    box::Layout<banner_rows, banner_width> layout = banner_layout;
+    layout.inner[lock_row] = rows.lock.bytes;
+    layout.inner[hot_key_row] = rows.hot_key.bytes;
+    banner = box::make<banner_rows, banner_width, banner_size>(layout, banner_style);
+    print_message(banner.bytes);
+}
 
 // The last steps run from behind the table, since a loaded table copied
 // into a copy kept low overwrites the start-up code in this image's bodies'
@@ -65,12 +79,14 @@ constexpr auto banner = box::make<banner_rows, banner_width, banner_size>(banner
 }  // namespace
 
 void go_resident(bool load_area_filled) {
-    print_message(banner.bytes);
+    print_banner();
     const uint8_t options = going_resident::prepare();
     // The copy takes the table's head and leaves the bodies' area behind:
     // it holds the start-up code, which is running.
     const ResidentHome home = going_resident::find_home("MACPAD", dos::near_offset(macro_table.bodies),
                                                         dos::near_offset(resident_end), options & option_keep_low);
+    // Through DOS: each of these hooks works without the other, so they
+    // need not change together with interrupts off as PILEUP's do.
     home.keep(&previous_int11, dos::get_vector(0x11));
     dos::set_vector(0x11, home.at(macpad_int11_entry));
     home.keep(&previous_int16, dos::get_vector(0x16));

@@ -11,8 +11,13 @@
 
 namespace {
 
-DosResult succeeded(DosResult result) {
+DosResult read_succeeded(DosResult result) {
     if (!result.ok) report_file_error(result.value);
+    return result;
+}
+
+DosResult write_succeeded(DosResult result) {
+    if (!result.ok) report_write_error(result.value);
     return result;
 }
 
@@ -20,12 +25,12 @@ DosResult succeeded(DosResult result) {
 
 void save_macros(Segment resident, const char* name) {
     ask_before_overwriting(name, read_character);
-    const uint16_t handle = succeeded(dos::create(name)).value;
+    const uint16_t handle = write_succeeded(dos::create(name)).value;
     // The table is read only now, after the question's key reads, which are
     // the only calls that could run the resident copy's code.
     const uint16_t size = saved_file_size(read_from_resident(resident, macro_table.head.count));
     const FarPtr table{dos::near_offset(&macro_table), resident};
-    const uint16_t written = succeeded(dos::write(handle, table, size)).value;
+    const uint16_t written = write_succeeded(dos::write(handle, table, size)).value;
     dos::close(handle);
     if (written < size) {
         dos::remove(name);
@@ -35,8 +40,8 @@ void save_macros(Segment resident, const char* name) {
 }
 
 void load_macros(const char* name) {
-    const uint16_t handle = succeeded(dos::open(name, dos::OpenMode::read)).value;
-    const uint16_t size = succeeded(dos::read(handle, load_area, macro_file_read_size)).value;
+    const uint16_t handle = read_succeeded(dos::open(name, dos::OpenMode::read)).value;
+    const uint16_t size = read_succeeded(dos::read(handle, load_area, macro_file_read_size)).value;
     dos::close(handle);
     const LoadCheck outcome = check_macro_file(load_area, size);
     if (outcome != LoadCheck::accepted) exit_with_error(load_check_message(outcome));

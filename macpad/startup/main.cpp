@@ -19,10 +19,12 @@
 #include "macpad/startup/macro_file_io.h"
 #include "macpad/startup/options.h"
 #include "macpad/startup/resident_copy.h"
+#include "macpad/startup/settings_text.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/interrupts.h"
 #include "platform/program.h"
+#include "platform/psp.h"
 
 const Program this_program = Program::macpad;
 
@@ -35,7 +37,9 @@ namespace {
 
 constexpr char program_name[] = "MACPAD.EXE$";
 
-constexpr char removed[] =
+// The hint to save first is for a line that saved nothing before its U.
+constexpr char removed_saved[] = "MACPAD.EXE is removed from memory, and its macros with it.\r\n$";
+constexpr char removed_unsaved[] =
     "MACPAD.EXE is removed from memory, and its macros with it.\r\n"
     "To keep them, save them first: MACPAD Sfilename U<ntr>\r\n$";
 
@@ -99,13 +103,40 @@ struct OptionActions {
 // MACPAD, lies below it on both of these vectors, so MACPAD can go first,
 // unless a third program hooked INT 16h between them when PILEUP came; any
 // program hooked above MACPAD stops it.
-[[noreturn]] void remove_resident(Segment resident) {
+[[noreturn]] void remove_resident(Segment resident, bool saved) {
     const removal::Hook hooks[] = {
         {0x16, dos::near_offset(macpad_int16_entry), dos::near_offset(&previous_int16)},
         {0x11, dos::near_offset(macpad_int11_entry), dos::near_offset(&previous_int11)},
     };
     removal::remove({resident, program_name, find_series_copy(series_signature::pileup), "PILEUP.EXE$"}, hooks,
-                    removed);
+                    saved ? removed_saved : removed_unsaved);
+}
+
+// As PILEUP's status report: exit code 2 tells a batch file that no copy is
+// in memory. PILEUP carries the macros while it is resident and On, which
+// is what the copy asks it before each macro.
+[[noreturn]] void report_status(Segment resident) {
+    constexpr uint8_t absent_code = 2;
+    if (resident.value == 0) {
+        print_message(settings_text::not_in_memory);
+        dos::exit(absent_code);
+    }
+    using settings_text::Pileup;
+    Pileup pileup = Pileup::absent;
+    if (find_series_copy(series_signature::pileup).resident()) {
+        const bool on = resident_service::buffer_status<series_signature::pileup>() ==
+                        resident_service::buffer_taking_keys;
+        pileup = on ? Pileup::on : Pileup::off;
+    }
+    const settings_text::StatusText text = settings_text::status_lines({
+        resident.value >= upper_memory_start.value,
+        read_from_resident(resident, hot_key),
+        read_from_resident(resident, activation_lock),
+        read_from_resident(resident, macro_table.head.count),
+        read_from_resident(resident, menu_row),
+        pileup,
+    });
+    exit_with_message(text.bytes);
 }
 
 }  // namespace
@@ -127,7 +158,8 @@ extern "C" [[noreturn]] void startup_main() {
     const LineResult line = read_options(options, is_resident, file_name_buffer, actions);
     if (line.end == LineEnd::error) exit_with_error(line.message);
     if (line.end == LineEnd::finder) find_hot_key();
-    if (line.end == LineEnd::removal) remove_resident(resident);
+    if (line.end == LineEnd::removal) remove_resident(resident, line.changes & change::save);
+    if (line.end == LineEnd::status) report_status(resident);
     if (line.end == LineEnd::help) show_help();
 
     if (!is_resident) go_resident(line.changes & change::table_loaded);

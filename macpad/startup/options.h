@@ -54,6 +54,7 @@ enum class LineEnd : uint8_t {
     finder,       // M without a number
     removal,      // U, with a resident copy: the rest of the line is not read
     help,         // "/?"
+    status,       // ?: the rest of the line is not read
 };
 
 struct LineResult {
@@ -141,9 +142,12 @@ LineResult read_options(const uint8_t* p, bool resident, char* name_buffer, Hand
             }
             break;
         }
+        case '?':
+            return {LineEnd::status, changes, nullptr};
         case '/':
-            if (!asks_for_help(p - 1)) return fail(unknown_parameter);
-            return {LineEnd::help, changes, nullptr};
+            if (asks_for_help(p - 1)) return {LineEnd::help, changes, nullptr};
+            if (slash_before_option(p)) break;
+            return fail(unknown_parameter);
         default:
             return fail(unknown_parameter);
         }

@@ -12,6 +12,8 @@
         bits 16
         cpu 386
 %include "nasm_constants.inc"
+%include "platform/saved_registers.inc"
+%include "platform/keyboard_buffer.inc"
 
         extern key_ring, carried_shift_of
 
@@ -63,21 +65,8 @@ capture_switch:
         mov si, ax
         cmp dword [BIOS_BUFFER_START], STANDARD_BUFFER_END << 16 | STANDARD_BUFFER_START
         jne capture_other_ends
-        ; Head and tail both whole words of the standard buffer: its size
-        ; is a power of two, so each lies in it when its distance from the
-        ; start has no bit outside the size's word bits.
-%if (STANDARD_BUFFER_END - STANDARD_BUFFER_START) & (STANDARD_BUFFER_END - STANDARD_BUFFER_START - 1)
-%error "the standard buffer's check needs a power-of-two size"
-%endif
-%if BIOS_BUFFER_TAIL != BIOS_BUFFER_HEAD + 2
-%error "head and tail are checked as one dword"
-%endif
 capture_standard:                       ; EAX = head, tail
-        sub eax, STANDARD_BUFFER_START << 16 | STANDARD_BUFFER_START
-        test eax, ~((STANDARD_BUFFER_END - STANDARD_BUFFER_START - 2) * 0x10001) & 0xFFFFFFFF
-        jnz capture_restore             ; the standard ends then fail as well
-        mov bx, STANDARD_BUFFER_START
-        mov cx, STANDARD_BUFFER_END
+        KEYBOARD_BUFFER_STANDARD capture_restore ; the standard ends then fail as well
 capture_more:                           ; SI = head, BX to CX the buffer
         cmp si, [BIOS_BUFFER_TAIL]
         je capture_emptied
@@ -110,36 +99,8 @@ capture_flush:
 %endif
         and dword [cs:key_ring + RING_HEAD], 0
         jmp capture_restore
-        ; BIOSes before the AT neither set nor use the words that give the
-        ; buffer's ends: words that do not hold head and tail say nothing,
-        ; and the buffer is where those BIOSes keep it. Should that not hold
-        ; them either, nothing is read: no word outside the buffer is taken
-        ; for a key.
 capture_other_ends:                     ; EAX = head, tail; SI = head
-        mov di, [BIOS_BUFFER_TAIL]
-        mov bx, [BIOS_BUFFER_START]
-        mov cx, [BIOS_BUFFER_END]
-        ; Whether BX to CX (CX past the last slot) holds head SI and tail
-        ; DI, whole words from its start in a buffer of whole words:
-        ; stepping word by word from head then reads only the buffer's own
-        ; words and comes to tail. If not, the standard buffer's check
-        ; decides, on the same head and tail: the standard ends come
-        ; second, never first.
-        mov dx, bx
-        or dx, cx
-        or dx, si
-        or dx, di
-        test dl, 1
-        jnz capture_standard
-        cmp si, bx
-        jb capture_standard
-        cmp di, bx
-        jb capture_standard
-        cmp si, cx
-        jae capture_standard
-        cmp di, cx
-        jb capture_more
-        jmp capture_standard
+        KEYBOARD_BUFFER_OTHER_ENDS capture_standard, capture_more
 capture_end:
 
 ; Keyboard service (INT 16h). Preserves every register but AX; the flags come
@@ -248,7 +209,7 @@ service_switch:
         mov ax, [key_ring + RING_SLOTS + si]
         call carried_shift_of           ; BX = what the key comes with
 .add:   mov bp, sp                      ; the stack is SS:SP: ESP's upper half is the caller's
-        or [bp + 28], bx                ; into the answer: the saved AX, which POPAD gives back
+        or [bp + pushad_frame.eax], bx  ; into the answer: the saved AX, which POPAD gives back
         popad
         pop es
         pop ds
@@ -280,18 +241,21 @@ control_entry:
         mov bx, PRESENCE_ANSWER
         iret
 %if FUNCTION_ON != FUNCTION_PRESENCE + 2 || FUNCTION_STATUS != FUNCTION_ON + 1 || \
-    FUNCTION_APPEND != FUNCTION_ON + 2 || FUNCTION_FLUSH != FUNCTION_ON + 3
-%error "the functions are told apart in the order 0 and 1, 2, then 3 to 5"
+    FUNCTION_APPEND != FUNCTION_ON + 2 || FUNCTION_FLUSH != FUNCTION_ON + 3 || \
+    FUNCTION_PUT_AT_HEAD != FUNCTION_ON + 4
+%error "the functions are told apart in the order 0 and 1, 2, then 3 to 6"
 %endif
 .serve: cmp dl, FUNCTION_APPEND
         je .append
+        cmp dl, FUNCTION_PUT_AT_HEAD
+        je .append                      ; which measures the list for both
         cmp dl, FUNCTION_STATUS
         je .status
         cmp dl, FUNCTION_FLUSH
         je .flush
         cmp dl, FUNCTION_ON
         je .on
-        ja .unknown                     ; 6 and up: 3 to 5 are above
+        ja .unknown                     ; 7 and up: 3 to 6 are above
         call switch_off                 ; 1, and the short form's 0
         jmp .done
 .on:    mov word [cs:capture_switch], SWITCH_CAPTURE_ON ; the capture's word first
@@ -308,9 +272,9 @@ control_entry:
 .flush: and dword [cs:key_ring + RING_HEAD], 0 ; CF = 0
 .served:
         push bp
-        mov bp, sp                      ; [bp + 6]: the caller's flags
-        rcr word [bp + 6], 1            ; CF into their carry bit, the rest
-        rol word [bp + 6], 1            ; back where it was
+        mov bp, sp                      ; BP + 2: the INT's frame
+        rcr word [bp + 2 + iret_frame.flags], 1 ; CF into the caller's carry bit,
+        rol word [bp + 2 + iret_frame.flags], 1 ; the rest back where it was
         pop bp
         iret
         ; Function 4: the keys of the caller's list at DS:SI up to its zero
@@ -321,11 +285,18 @@ control_entry:
         ; first, over no more words than the room and its zero word, and
         ; the keys are then stored in at most two runs, split where the
         ; ring wraps, so that the loop per key stays four instructions.
+        ; Function 6 measures the list the same way and puts its keys at
+        ; the ring's head instead, ahead of the keys that wait, to be read
+        ; next in list order; all of them, or none when the ring has no
+        ; room for the whole list. Its answer is function 4's: CF = 0 and
+        ; SI on the zero word when they were put, CF = 1, DX = 0 and SI
+        ; on the list's first key (AX) when not.
 .append:
         push es
         push di
         push cx
         push bx
+        push dx                         ; DL: which of the two
         cld
         mov bx, [cs:key_ring + RING_TAIL]
         mov dx, [cs:key_ring + RING_HEAD]
@@ -340,10 +311,35 @@ control_entry:
         xor ax, ax
         repne scasw                     ; CX = 0 when no zero word came in time
         sub dx, cx                      ; the keys taken: up to the zero word, or the room
+        pop cx
+        cmp cl, FUNCTION_APPEND
         mov cx, dx
         push cs
         pop es
-.run:   jcxz .stored                    ; CX keys left, to store from slot BX on
+        jne .ahead
+        call .run
+        mov [cs:key_ring + RING_TAIL], bx
+.stored:
+        mov ax, [si]                    ; the word it stopped at
+        pop bx
+        pop cx
+        pop di
+        pop es
+        cmp ax, 1                       ; CF = 1 for the zero word,
+        cmc                             ; then 1 for any other
+        jmp .served
+.ahead: cmp word [di - 2], 0            ; the scan's last word: is it the zero word?
+        jne .refused
+        mov bx, [cs:key_ring + RING_HEAD]
+        sub bx, dx
+        and bh, SLOT_HIGH_MASK
+        mov [cs:key_ring + RING_HEAD], bx ; no read comes before the keys are in
+        call .run
+        jmp .stored
+.refused:
+        xor dx, dx
+        jmp .stored
+.run:   jcxz .ran                       ; CX keys left, to store from slot BX on
         lea di, [bx + key_ring + RING_SLOTS]
         add di, bx
         mov ax, RING_SLOT_COUNT
@@ -354,22 +350,13 @@ control_entry:
 .split: sub cx, ax
         xchg ax, cx                     ; CX for this run, AX left for the next
 .key:   movsw
-        btr [cs:key_ring + RING_TYPED], bx ; an appended key is no keystroke
+        btr [cs:key_ring + RING_TYPED], bx ; a key put by a program is no keystroke
         inc bx
         loop .key
         and bh, SLOT_HIGH_MASK
         xchg ax, cx
         jmp .run
-.stored:
-        mov [cs:key_ring + RING_TAIL], bx
-        mov ax, [si]                    ; the word it stopped at
-        pop bx
-        pop cx
-        pop di
-        pop es
-        cmp ax, 1                       ; CF = 1 for the zero word,
-        cmc                             ; then 1 for any other
-        jmp .served
+.ran:   ret
 
 ; Both switch words Off, the capture's first. Interrupts are off in every
 ; caller: no interrupt sees one hook On and the other Off.

@@ -20,6 +20,7 @@ void nasm_constants() {
     NASM_CONSTANT(FUNCTION_STATUS, resident_service::function::status);
     NASM_CONSTANT(FUNCTION_APPEND, resident_service::function::append);
     NASM_CONSTANT(FUNCTION_FLUSH, resident_service::function::flush);
+    NASM_CONSTANT(FUNCTION_PUT_AT_HEAD, resident_service::function::put_at_head);
     NASM_CONSTANT(FLUSH_CHORD_MASK, flush_chord_mask);
     NASM_CONSTANT(FLUSH_CHORD, flush_chord);
 }

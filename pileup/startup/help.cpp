@@ -23,7 +23,7 @@ constexpr box::Layout<21, 74> help_layout{
         "<up><rt>i       \"i\" so that the screen displays \"hillo\".  The PILEUP.EXE",
         "              command file can be loaded when you shell out with ^F1.   ",
         "              (set cursor speed to normal)                              ",
-        "To prematurely abort keys typed, press down on both Ctrl and Shift keys.",
+        "To prematurely abort keys typed, press down on Ctrl and Left Shift keys.",
         "PILEUP U<ntr>     to remove this from memory (keys waiting are lost).   ",
         box::help_manual_row,
     },

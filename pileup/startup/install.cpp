@@ -75,7 +75,9 @@ void go_resident() {
                                   options & option_keep_low);
 
     const SeriesCopy macpad = find_series_copy(series_signature::macpad);
-    // No keystroke and no key read may see one hook set without the other.
+    // No keystroke and no key read may see one hook set without the other:
+    // the vectors are written in place, not through DOS, whose calls may
+    // let interrupts in.
     interrupts::disable();
     const FarPtr int9_found = vector_table::read(0x09);
     home.keep(&resident_header.own.pileup_int9_found, int9_found);

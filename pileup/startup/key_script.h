@@ -28,7 +28,7 @@ enum class KeyScriptError : uint8_t {
 
 // DOS messages ("$"-terminated), indexed by the error minus one.
 inline constexpr const char* key_script_messages[] = {
-    file_too_long_message,
+    "This file is more than 3,500 bytes long.\r\n$",
     "This file is less than 10 bytes long.\r\n$",
     "Over 511 keys found in this file.  Aborting.\r\n$",
 };

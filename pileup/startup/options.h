@@ -23,8 +23,9 @@ inline constexpr char name_not_next[] =
 inline constexpr char not_in_memory[] = "PILEUP.EXE is not in memory.  To run this, type\r\nPILEUP RUN<ntr>\r\n$";
 inline constexpr char on_or_off[] =
     "I was expecting either the parameter \"ON\" or \"OFF\"\r\nThis is not either of them.\r\n$";
-// The status report's answer when no copy is resident, which U gives too.
+// The status report's answer when no copy is resident.
 inline constexpr char absent[] = "This is NOT in memory.\r\n$";
+inline constexpr char remove_not_resident[] = "I cannot remove PILEUP.EXE when it is not in memory.\r\n$";
 }  // namespace message
 
 enum class LineEnd : uint8_t {
@@ -82,10 +83,11 @@ LineResult read_options(const uint8_t* p, bool resident, char (&name_buffer)[Nam
         case '?':
             return end(LineEnd::status);
         case 'U':
-            if (!resident) return fail(message::absent);
+            if (!resident) return fail(message::remove_not_resident);
             return end(LineEnd::removal);
         case '/':
             if (asks_for_help(p - 1)) return end(LineEnd::help);
+            if (slash_before_option(p)) break;
             return fail(unknown_parameter);
         default:
             return fail(unknown_parameter);

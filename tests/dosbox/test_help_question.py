@@ -15,7 +15,7 @@ PROGRAMS = [os.path.join(DOS_DIR, "MACPAD.EXE"), os.path.join(DOS_DIR, "PILEUP.E
 class HelpQuestion(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        batch = ["PILEUP > PEMPTY.TXT"]
+        batch = ["PILEUP > PEMPTY.TXT", "MACPAD > MEMPTY.TXT"]
         for when in ("BEFORE", "AFTER"):
             batch += (errorlevel_lines(f"PILEUP /? > P{when}.TXT", f"P{when}.RC")
                       + errorlevel_lines(f"MACPAD /? > M{when}.TXT", f"M{when}.RC"))
@@ -26,11 +26,12 @@ class HelpQuestion(unittest.TestCase):
     def test_both_show_their_help_and_end_with_0(self):
         help_box = self.files["PEMPTY.TXT"]
         self.assertTrue(help_box.startswith(b"\xc9" + b"\xcd" * 28 + b"PILEUP\xcdhelp\xcdlist"))
+        macpad_box = self.files["MEMPTY.TXT"]
+        self.assertTrue(macpad_box.startswith(b"\xc9" + b"\xcd" * 28 + b"MACPAD\xcdhelp\xcdlist"))
         for when in ("BEFORE", "AFTER"):
             self.assertEqual(self.files[f"P{when}.TXT"], help_box, when)
             self.assertEqual(exit_code(self.files, f"P{when}.RC"), 0, when)
-            # MACPAD writes its box on the screen; DOS gets the line end.
-            self.assertEqual(self.files[f"M{when}.TXT"], b"\r\n", when)
+            self.assertEqual(self.files[f"M{when}.TXT"], macpad_box, when)
             self.assertEqual(exit_code(self.files, f"M{when}.RC"), 0, when)
 
 

@@ -6,7 +6,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from dos_batch import run_batch, errorlevel_lines, exit_code  # noqa: E402
+from dos_batch import run_batch, errorlevel_lines, exit_code, OFFERS_UPPER_MEMORY, BACKEND  # noqa: E402
 
 DOS_DIR = os.environ["DOS_OUTPUT_DIR"]
 PROGRAMS = [os.path.join(DOS_DIR, "MACPAD.EXE")]
@@ -55,9 +55,10 @@ class WithAResidentCopy(unittest.TestCase):
         batch = (errorlevel_lines("MACPAD LIN.MAC -2 > RUN.TXT", "RUN.RC")
                  + errorlevel_lines("MACPAD RUN > AGAIN.TXT", "AGAIN.RC")
                  + errorlevel_lines("MACPAD KC M49000 -3 > SET.TXT", "SET.RC")
+                 + errorlevel_lines("MACPAD ? > STATUS.TXT", "STATUS.RC")
                  + errorlevel_lines("MACPAD SOUT.MAC > SAVE.TXT", "SAVE.RC")
                  + errorlevel_lines("MACPAD DELETE > DELETE.TXT", "DELETE.RC")
-                 + errorlevel_lines("MACPAD SEMPTY.MAC LOUT.MAC ? > LOAD.TXT", "LOAD.RC")
+                 + errorlevel_lines("MACPAD SEMPTY.MAC LOUT.MAC X > LOAD.TXT", "LOAD.RC")
                  + errorlevel_lines("MACPAD LOUT.MAC > RELOAD.TXT", "RELOAD.RC")
                  + errorlevel_lines("MACPAD SBACK.MAC > BACK.TXT", "BACK.RC")
                  + errorlevel_lines("MACPAD LC:\\NODIR\\X.MAC > NOPATH.TXT", "NOPATH.RC"))
@@ -76,6 +77,15 @@ class WithAResidentCopy(unittest.TestCase):
                          b"The new activation key was copied.\r\n")
         self.assertEqual(exit_code(self.files, "SET.RC"), 0)
 
+    def test_status_report_tells_the_settings_in_force(self):
+        where = b"upper" if OFFERS_UPPER_MEMORY else b"conventional"
+        self.assertEqual(self.files["STATUS.TXT"],
+                         b"This is IN memory, in " + where + b" memory.\r\n"
+                         b"Hot key: Alt-N.  Macros play while CAPS LoCK is ON.\r\n"
+                         b"3 of 128 macros defined.  The menu pops up on row 3.\r\n"
+                         b"PILEUP.EXE is not in memory: the macros go into the BIOS buffer.\r\n")
+        self.assertEqual(exit_code(self.files, "STATUS.RC"), 0)
+
     def test_save_delete_and_load_back(self):
         self.assertEqual(self.files["SAVE.TXT"], SAVED)
         self.assertEqual(self.files["OUT.MAC"], self.original)
@@ -92,6 +102,15 @@ class WithAResidentCopy(unittest.TestCase):
     def test_missing_path(self):
         self.assertEqual(self.files["NOPATH.TXT"], b"No such path found.\r\n")
         self.assertEqual(exit_code(self.files, "NOPATH.RC"), 1)
+
+
+@unittest.skipUnless(BACKEND == "dosbox", "DOSBox's drive Z: is read-only; the FreeDOS floppy has no such drive")
+class SavingToAReadOnlyDrive(unittest.TestCase):
+    def test_the_message_names_the_drive_read_only(self):
+        files = run_batch(PROGRAMS, ["MACPAD RUN > NUL"] + errorlevel_lines("MACPAD SZ:\\A.MAC > Z.TXT", "Z.RC"),
+                          dos_settings=["umb=false"])
+        self.assertEqual(files["Z.TXT"], b"This file cannot be written: the disk is read-only.\r\n")
+        self.assertEqual(exit_code(files, "Z.RC"), 1)
 
 
 if __name__ == "__main__":

@@ -91,7 +91,7 @@ class Removal(unittest.TestCase):
         return (exit_code(self.files, f"{tag}P.RC") == 0, exit_code(self.files, f"{tag}M.RC") == 0)
 
     def test_without_a_copy(self):
-        self.check("PNONE", b"This is NOT in memory.\r\n", 1)
+        self.check("PNONE", b"I cannot remove PILEUP.EXE when it is not in memory.\r\n", 1)
         self.check("MNONE", b"I cannot remove MACPAD.EXE when it is not in memory.\r\n", 1)
 
     def test_each_order_removes_both(self):

@@ -2,8 +2,10 @@
 // the key ring and the switch words lie where the link map puts them, in
 // the resident copy's segment as the presence call returns it.
 #pragma once
+#include "pileup/resident/key_ring.h"
 #include "tests/emu/program_support.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,13 +76,15 @@ struct Pileup : emu_test::ProgramMachine {
         return r;
     }
 
-    uint16_t head() { return pc.peek16(seg, uint16_t(symbol("key_ring") + 2)); }
-    uint16_t tail() { return pc.peek16(seg, uint16_t(symbol("key_ring") + 4)); }
-    static uint16_t slot_address(uint16_t i) { return uint16_t(symbol("key_ring") + 6 + 2 * i); }
+    // Where a field of the key ring lies in the program's segment.
+    static uint16_t ring_field(size_t offset) { return uint16_t(symbol("key_ring") + offset); }
+    uint16_t head() { return pc.peek16(seg, ring_field(offsetof(KeyRing, head))); }
+    uint16_t tail() { return pc.peek16(seg, ring_field(offsetof(KeyRing, tail))); }
+    static uint16_t slot_address(uint16_t i) { return ring_field(offsetof(KeyRing, slots) + sizeof(KeyCode) * i); }
     uint16_t slot(uint16_t i) { return pc.peek16(seg, slot_address(i)); }
     void set_positions(uint16_t h, uint16_t t) {
-        pc.poke16(seg, uint16_t(symbol("key_ring") + 2), h);
-        pc.poke16(seg, uint16_t(symbol("key_ring") + 4), t);
+        pc.poke16(seg, ring_field(offsetof(KeyRing, head)), h);
+        pc.poke16(seg, ring_field(offsetof(KeyRing, tail)), t);
     }
     uint16_t capture_switch() { return pc.peek16(seg, symbol("capture_switch")); }
     uint16_t service_switch() { return pc.peek16(seg, symbol("service_switch")); }
@@ -99,15 +103,18 @@ struct Pileup : emu_test::ProgramMachine {
         return out.value_or(emupc::Regs{});
     }
 
-    // Function 4 with the words at the scratch area; gives the registers.
-    emupc::Regs append(const std::vector<uint16_t>& words, uint16_t at = 0x100) {
+    // Function 4 (or `function`) with the words at the scratch area, ended
+    // by a zero word; gives the registers.
+    emupc::Regs append(const std::vector<uint16_t>& words, uint16_t at = 0x100, uint8_t function = 4) {
         for (size_t i = 0; i < words.size(); ++i) pc.poke16(pc.scratch_segment(), uint16_t(at + 2 * i), words[i]);
         pc.poke16(pc.scratch_segment(), uint16_t(at + 2 * words.size()), 0);
         emupc::Regs in = emu_test::marked_registers();
         in.ds = pc.scratch_segment();
         in.esi = (in.esi & 0xFFFF0000) | at;
-        return control(4, in);
+        return control(function, in);
     }
+    // Function 6: the words at the ring's head, all or none.
+    emupc::Regs put_at_head(const std::vector<uint16_t>& words, uint16_t at = 0x100) { return append(words, at, 6); }
 
     emupc::Regs keyboard(uint8_t function, emupc::Regs in = emu_test::marked_registers()) {
         in.eax = (in.eax & 0xFFFF00FF) | uint32_t(function) << 8;

@@ -10,7 +10,7 @@ namespace {
 const std::string question =
     "This file exists.  Do you want to save by overwriting this?\r\n"
     "Type \"Y\" or \"y\" to overwrite.  \"N\" or \"n\" to abort.\r\n";
-const std::string too_long = "This file is more than 3,500 bytes long.\r\n";
+const std::string too_long = "This file is more than 4,160 bytes long.\r\n";
 const std::string too_short = "This file is less than 300 bytes long.\r\n";
 const std::string not_macro = "This is not a macro file for MACPAD.EXE!\r\n";
 const std::string wrong_version = "This is a MACPAD.EXE macro file, but not for this version\r\n";
@@ -154,7 +154,11 @@ TEST(MacpadFiles, FileFaults) {
         {"save, missing path", "SNODIR\\A.MAC", [](emupc::Files&) {}, "No such path found.\r\n"},
         {"save over a read-only file: no question", "SRO.MAC",
          [](emupc::Files& f) { f.make_read_only("RO.MAC"); },
-         "This file exists, but no read/write access was allowed.\r\n"},
+         "This file cannot be written: access denied (a read-only file or directory).\r\n"},
+        // No file of that name exists: the refusal is the create's.
+        {"save to a directory's name", "SSUB",
+         [](emupc::Files& f) { std::filesystem::create_directory(f.folder() / "SUB"); },
+         "This file cannot be written: access denied (a read-only file or directory).\r\n"},
         {"load, no handle left", "LRO.MAC", [](emupc::Files& f) { f.limit_handles(0); },
          "No more handle left to open this file.\r\n"},
         {"save, no handle left", "SNEW.MAC", [](emupc::Files& f) { f.limit_handles(0); },
@@ -212,6 +216,7 @@ TEST(MacpadFiles, OverwriteQuestion) {
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_EQ(m.pc.queued_events(), 0u);
         EXPECT_EQ(m.count(), 0) << "the deletion before the save stands";
+        EXPECT_EQ(r.error_text, question) << "on the console, whatever standard output is";
         if (c.overwrites) {
             EXPECT_EQ(r.stdout_text, deleted + question + saved + row_copied);
             EXPECT_EQ(m.pc.files().read("A.MAC"), m.resident().table.substr(0, 320));

@@ -43,7 +43,6 @@ struct Failure {
 
 // Errors that both kinds of run give alike.
 const Failure common_failures[] = {
-    {"?", unknown},
     {"X", unknown},
     {"D", unknown},
     {"DE", unknown},
@@ -137,6 +136,36 @@ TEST(MacpadCommandLine, DosOneIsRefusedWithoutAnExitCode) {
     auto r = m.run("RUN");
     EXPECT_EQ(r.ending, Ending::terminated);
     EXPECT_EQ(r.stdout_text, "DOS 2 or above needed.\r\n");
+}
+
+// DOSBox's VER SET 1 0 makes a DOS that has every call report version 1:
+// the programs go by the version it reports, for all three of them, and
+// take version 2 as enough.
+TEST(MacpadCommandLine, EveryVersionBelowTwoIsRefusedByAllThreePrograms) {
+    const std::filesystem::path programs[] = {macpad, pileup_test::pileup, emu_test::dos_folder / "MACTEXT.EXE"};
+    const struct {
+        uint8_t major, minor;
+        bool refused;
+    } versions[] = {{1, 0, true}, {1, 99, true}, {2, 0, false}};
+    for (const auto& program : programs) {
+        for (const auto& version : versions) {
+            SCOPED_TRACE(program.filename().string() + " under " + std::to_string(version.major) + "." +
+                         std::to_string(version.minor));
+            emupc::Config config;
+            config.dos_major = version.major;
+            config.dos_minor = version.minor;
+            config.dos_1_calls_only = false;
+            emupc::Pc pc(config);
+            auto r = pc.run(program, "");
+            if (version.refused) {
+                EXPECT_EQ(r.ending, Ending::terminated) << r.fault;
+                EXPECT_EQ(r.stdout_text, "DOS 2 or above needed.\r\n");
+            } else {
+                EXPECT_EQ(r.ending, Ending::exited) << r.fault;
+                EXPECT_EQ(r.stdout_text.find("DOS 2 or above needed."), std::string::npos);
+            }
+        }
+    }
 }
 
 // On an 8086 the processor test refuses the program with exit code 1;
@@ -284,7 +313,7 @@ TEST(MacpadCommandLine, DeletionActsAtOnceAndStandsAfterAnError) {
 
     // A later error leaves the deletion, but not the row, in place.
     m.add_macro(0x3D00, {0x1E61});
-    r = m.run("DEL -9 ?");
+    r = m.run("DEL -9 X");
     EXPECT_EQ(r.stdout_text, deleted + unknown);
     EXPECT_EQ(m.count(), 0);
     EXPECT_EQ(m.resident().menu_row, 0);
@@ -296,10 +325,27 @@ TEST(MacpadCommandLine, ALoadFollowedByAnErrorChangesNothing) {
     m.add_macro(0x3B00, {0x1E61});
     m.pc.files().write("ONE.MAC", macro_file(0x4400, 0x2064));
     const Resident before = m.resident();
-    auto r = m.run("LONE.MAC ?");
+    auto r = m.run("LONE.MAC X");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.stdout_text, loaded + unknown);
     EXPECT_EQ(m.resident(), before);
+}
+
+// The help screen goes through DOS, as every program's does: 21 rows of
+// 74 columns, each ended by CR LF, so it scrolls, redirects and pipes.
+void expect_help_screen(const std::string& out) {
+    std::vector<std::string> rows;
+    for (size_t at = 0; at < out.size();) {
+        const size_t end = out.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "every row ends with CR LF";
+        rows.push_back(out.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_EQ(rows.size(), 21u);
+    for (const std::string& row : rows) EXPECT_EQ(row.size(), 74u) << row;
+    EXPECT_EQ(rows[0].substr(0, 29), "\xC9" + std::string(28, '\xCD'));
+    EXPECT_EQ(rows[1], "\xBA  Bothered by having to type many keys to do anything with WordPerfect  \xBA");
+    EXPECT_EQ(rows[20].substr(0, 7), "\xC8v.\xCD" "1.0");
 }
 
 TEST(MacpadCommandLine, EmptyLineShowsTheHelpScreen) {
@@ -307,8 +353,7 @@ TEST(MacpadCommandLine, EmptyLineShowsTheHelpScreen) {
         Macpad m;
         auto r = m.pc.run_tail(macpad, tail);
         EXPECT_EQ(r.exit_code, 0);
-        EXPECT_EQ(r.stdout_text, "\r\n");
-        EXPECT_NE(m.pc.screen_text(0, 1).find("Bothered by having to type"), std::string::npos);
+        expect_help_screen(r.stdout_text);
         EXPECT_EQ(m.segment(), 0);
     }
 }
@@ -322,8 +367,7 @@ TEST(MacpadCommandLine, SlashQuestionShowsTheHelpScreen) {
             auto r = m.run(args);
             EXPECT_EQ(r.ending, emupc::Ending::exited) << args;
             EXPECT_EQ(r.exit_code, 0) << args;
-            EXPECT_EQ(r.stdout_text, "\r\n") << args;
-            EXPECT_NE(m.pc.screen_text(0, 1).find("Bothered by having to type"), std::string::npos) << args;
+            expect_help_screen(r.stdout_text);
             EXPECT_EQ(m.segment() != 0, resident) << args;
         }
     }

@@ -193,16 +193,18 @@ TEST(MacpadNestedRead, AMacroKeyThatAnUnservedReadTakesIsCounted) {
 
 // How deep the resident stack goes when a read from inside an interrupt
 // opens the menu while the program waits, and a beep sounds inside one of
-// the menu's reads (a trigger typed there with another key waiting).
+// the menu's reads (a trigger typed there with another key waiting, and
+// no room for its macro).
 TEST(MacpadNestedRead, ResidentStackDepth) {
     WithPopup m;
+    m.add_long_macro(F7);
     const uint16_t s = m.segment();
     const uint16_t bottom = macpad_test::symbol("resident_stack"), top = macpad_test::symbol("resident_stack_top");
     m.pc.poke(s, bottom, std::string(top - bottom, '\xA5'));
     m.lock(Lock::num);
     m.arm();
     m.pc.queue_press(alt_m, 100'000);
-    m.pc.queue_press(key::F5, 300'000);
+    m.pc.queue_press(F7, 300'000);
     m.pc.queue_press(k('q'), 300'000);
     m.type_slowly({k('k'), ctrl_2, k('x'), k('y')}, 500'000);
     EXPECT_EQ(m.program_read(), k('y'));
@@ -217,9 +219,9 @@ TEST(MacpadNestedRead, ResidentStackDepth) {
 
 // A key typed at every instruction boundary of a read from inside an
 // interrupt that plays a macro: whenever it comes, the pop-up gets the
-// macro's first key and the program the rest and then the key, or (the key
-// came before the buffer was tested) the trigger as itself and then the
-// key; nothing is lost and every register of both comes back.
+// macro's first key and the program the rest and then the key, which the
+// macro goes ahead of; nothing is lost and every register of both comes
+// back.
 TEST(MacpadNestedRead, AKeyAtEveryInstructionOfTheNestedRead) {
     constexpr uint64_t start = 1000;
     auto fresh = [] {
@@ -236,28 +238,20 @@ TEST(MacpadNestedRead, AKeyAtEveryInstructionOfTheNestedRead) {
         length = m->pc.last_measure().instructions;
     }
     ASSERT_GT(length, start);
-    std::set<std::string> outcomes;
     for (uint64_t at = start; at <= length + 20; ++at) {
         auto m = fresh();
         m->pc.queue_press(k('x'), at);
         auto first = m->program_read();
         ASSERT_TRUE(first) << "a key lost, typed at instruction " << at;
         const std::vector<uint16_t> popup = m->popup_keys();
-        if (popup == std::vector<uint16_t>{k('a')}) {
-            EXPECT_EQ(*first, k('b')) << at;
-            EXPECT_EQ(m->program_read(), k('x')) << "typed at instruction " << at;
-            outcomes.insert("macro");
-        } else {
-            EXPECT_EQ(popup, std::vector<uint16_t>{key::F5}) << at;
-            EXPECT_EQ(*first, k('x')) << at;
-            EXPECT_EQ(m->beeps(), 1) << at;
-            outcomes.insert("trigger");
-        }
+        EXPECT_EQ(popup, std::vector<uint16_t>{k('a')}) << at;
+        EXPECT_EQ(*first, k('b')) << at;
+        EXPECT_EQ(m->program_read(), k('x')) << "typed at instruction " << at;
+        EXPECT_EQ(m->beeps(), 0) << at;
         EXPECT_EQ(m->popup_registers_changed(), 0) << at;
         EXPECT_EQ(m->pc.dropped_keys(), 0u) << at;
         if (HasFailure()) break;
     }
-    EXPECT_EQ(outcomes.size(), 2u) << "both cases were met";
     std::printf("[ measure  ] nested read: keys at instructions %llu to %llu\n", (unsigned long long)start,
                 (unsigned long long)(length + 20));
 }
@@ -299,15 +293,17 @@ Sweep popup_at_every_instruction(const Fresh& fresh, const Expected& expected) {
 }
 
 // The pop-up's read at every instruction boundary of a program's read that
-// beeps (a trigger with another key waiting): served while the program's
+// beeps (a trigger with another key waiting and no room for its macro):
+// served while the program's
 // read waits, passed on while the beep sounds; either way each key reaches
 // exactly one of the two and every register of both comes back.
 TEST(MacpadNestedRead, APopUpAtEveryInstructionOfARead) {
     const emupc::Config quick_ticks{.instructions_per_tick = 300};
     auto fresh = [&] {
         auto m = std::make_unique<WithPopup>(quick_ticks);
+        m->add_long_macro(F7);
         m->lock(Lock::num);
-        m->type({key::F5, k('q')});
+        m->type({F7, k('q')});
         m->arm();
         return m;
     };
@@ -315,7 +311,7 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfARead) {
     const Sweep sweep = popup_at_every_instruction(fresh, [&](WithPopup& m, uint64_t typed_at) {
         const emupc::Beep& beep = m.pc.beeps().at(0);
         met.insert(beep.on_at <= typed_at && typed_at < beep.off_at ? "during the beep" : "outside it");
-        return std::multiset<uint16_t>{key::F5, k('q'), k('p')};
+        return std::multiset<uint16_t>{F7, k('q'), k('p')};
     });
     EXPECT_EQ(met.size(), 2u) << "the pop-up came both during the beep and outside it";
     std::printf("[ measure  ] pop-up at instructions 0 to %llu of a read\n", (unsigned long long)(sweep.length + 20));

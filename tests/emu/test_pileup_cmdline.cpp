@@ -121,12 +121,12 @@ TEST(CommandLine, HighBytesAloneSkipTheHelpAndInstall) {
     EXPECT_NE(p.segment(), 0);
 }
 
-TEST(CommandLine, RunInstallsWithTheBannerKeepingAtMost121Paragraphs) {
+TEST(CommandLine, RunInstallsWithTheBannerKeepingAtMost124Paragraphs) {
     for (const char* args : {"RUN", "rUn", "R", "RX"}) {
         Pileup p;
         auto r = p.install(args);
         EXPECT_TRUE(r.environment_freed);
-        EXPECT_LE(r.kept_paragraphs, 121) << args;
+        EXPECT_LE(r.kept_paragraphs, 124) << args;
         std::vector<std::string> lines;
         for (size_t at = 0, next; (next = r.stdout_text.find("\r\n", at)) != std::string::npos; at = next + 2)
             lines.push_back(r.stdout_text.substr(at, next - at));
@@ -350,7 +350,7 @@ TEST(KeyScript, PathsLongerThanTheBufferAreRefused) {
         EXPECT_EQ(r.exit_code, 1) << c.length;
         EXPECT_EQ(r.stdout_text, c.message) << c.length;
         const uint16_t image = uint16_t(r.psp + emupc::psp::paragraphs);
-        EXPECT_EQ(p.pc.peek16(image, symbol("key_ring")), 512);
+        EXPECT_EQ(p.pc.peek16(image, Pileup::ring_field(offsetof(KeyRing, size))), ring_slot_count);
         EXPECT_EQ(p.pc.peek(image, symbol("key_script_name"), 89), name.substr(0, 89)) << c.length;
     }
 }

@@ -17,11 +17,11 @@ namespace {
 enum class Program { macpad, pileup };
 
 const std::string pileup_removed = "PILEUP.EXE is removed from memory; the keys in its buffer are dropped.\r\n";
+const std::string macpad_removed_saved = "MACPAD.EXE is removed from memory, and its macros with it.\r\n";
 const std::string macpad_removed =
-    "MACPAD.EXE is removed from memory, and its macros with it.\r\n"
-    "To keep them, save them first: MACPAD Sfilename U<ntr>\r\n";
+    macpad_removed_saved + "To keep them, save them first: MACPAD Sfilename U<ntr>\r\n";
 const std::string macpad_absent = "I cannot remove MACPAD.EXE when it is not in memory.\r\n";
-const std::string pileup_absent = "This is NOT in memory.\r\n";
+const std::string pileup_absent = "I cannot remove PILEUP.EXE when it is not in memory.\r\n";
 
 std::string refusal(const std::string& vector, const std::string& program, const std::string& by) {
     return vector + " was hooked after " + program + " by " + by + ".\r\nRemove that one first; " + program +
@@ -300,14 +300,15 @@ TEST(Removal, AFreshInstallWorksAfterwards) {
     }
 }
 
-// S before U keeps the macros: the save acts where it stands on the line.
+// S before U keeps the macros: the save acts where it stands on the line,
+// and the message does not tell to save what was just saved.
 TEST(Removal, MacpadSavesFirstWhenToldSo) {
     Machine m;
     m.put(M);
     m.add_macro(key::F5, {k('x'), k('y')});
     auto r = m.run_program(M, "SKEEP.MAC U");
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.stdout_text, macpad_test::saved + macpad_removed);
+    EXPECT_EQ(r.stdout_text, macpad_test::saved + macpad_removed_saved);
     EXPECT_EQ(m.presence(M), 0);
     m.put(M, "LKEEP.MAC");
     EXPECT_EQ(m.triggers(), std::vector<uint16_t>{key::F5});

@@ -71,6 +71,23 @@ TEST(FileErrorMessage, ByCodeAndProgram) {
     };
     for (const auto& c : cases) EXPECT_STREQ(file_error_message(c.program, c.code), c.text) << c.code;
 }
+
+// A create or write names what kept the file from being written.
+TEST(FileErrorMessage, ForAWrite) {
+    const struct { uint16_t code; const char* text; } cases[] = {
+        {2, "This file cannot be written: the disk is read-only.\r\n$"},
+        {0x13, "This file cannot be written: the disk is read-only.\r\n$"},
+        {0x53, "This file cannot be written: the disk is read-only.\r\n$"},
+        {3, "No such path found.\r\n$"},
+        {4, "No more handle left to open this file.\r\n$"},
+        {5, "This file cannot be written: access denied (a read-only file or directory).\r\n$"},
+        {0x27, "Not enough space on diskette.  Please use another.\r\n$"},
+        {0x52, "Not enough space on diskette.  Please use another.\r\n$"},
+        {6, "This file cannot be written.  Reason unknown.\r\n$"},
+        {0, "This file cannot be written.  Reason unknown.\r\n$"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(write_error_message(c.code), c.text) << c.code;
+}
 }  // namespace
 
 #include "common/command_line.h"

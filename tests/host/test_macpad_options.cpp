@@ -180,7 +180,21 @@ TEST(Options, Sequences) {
         // U ends the line: what follows is not read, a save before it stands.
         {"SA.MAC U -5 ?", true, LineEnd::removal, 0x04, nullptr, {"save A.MAC"}},
         {"UX", true, LineEnd::removal, 0, nullptr, {}},
-        {"?", false, LineEnd::error, 0, unknown_parameter, {}},
+        // ? asks for the status and ends the line; what it follows stands.
+        {"?", false, LineEnd::status, 0, nullptr, {}},
+        {"?", true, LineEnd::status, 0, nullptr, {}},
+        {"-5 ? KS", true, LineEnd::status, 0x10, nullptr, {"row 4"}},
+        {"DEL?", true, LineEnd::status, 0x20, nullptr, {"del"}},
+        // A slash in front of an option is the option alone.
+        {"/U", true, LineEnd::removal, 0, nullptr, {}},
+        {"/u", false, LineEnd::error, 0, option_message::remove_not_resident, {}},
+        {"/KS /-5", true, LineEnd::end_of_line, 0x50, nullptr, {"lock 16", "row 4"}},
+        {"/C/M49000", false, LineEnd::end_of_line, 0x02, nullptr, {"low", "hot 12544"}},
+        {"//DEL", true, LineEnd::end_of_line, 0x20, nullptr, {"del"}},
+        {"/SA.MAC", true, LineEnd::end_of_line, 0x04, nullptr, {"save A.MAC"}},
+        {"/?", false, LineEnd::help, 0, nullptr, {}},
+        {"KS/", true, LineEnd::error, 0x40, unknown_parameter, {"lock 16"}},
+        {"/X", true, LineEnd::error, 0, unknown_parameter, {}},
         {"/?", true, LineEnd::help, 0, nullptr, {}},
         {"/?", false, LineEnd::help, 0, nullptr, {}},
         {"-5 /? KS", true, LineEnd::help, 0x10, nullptr, {"row 4"}},
@@ -199,7 +213,8 @@ TEST(Options, Sequences) {
         {"SA.MAC", true, LineEnd::end_of_line, 0x04, nullptr, {"save A.MAC"}},
         {"LA.MAC", false, LineEnd::end_of_line, 0x08, nullptr, {"load A.MAC"}},
         {"LA.MAC", true, LineEnd::end_of_line, 0x08, nullptr, {"load A.MAC"}},
-        {"LA.MAC ?", true, LineEnd::error, 0x08, unknown_parameter, {"load A.MAC"}},
+        {"LA.MAC X", true, LineEnd::error, 0x08, unknown_parameter, {"load A.MAC"}},
+        {"LA.MAC ?", true, LineEnd::status, 0x08, nullptr, {"load A.MAC"}},
         {"la-5", false, LineEnd::end_of_line, 0x08, nullptr, {"load a-5"}},
         {"SA LB SC", true, LineEnd::end_of_line, 0x0C, nullptr, {"save A", "load B", "save C"}},
         {"DEL DEL SX", true, LineEnd::end_of_line, 0x24, nullptr, {"del", "del", "save X"}},
@@ -236,6 +251,57 @@ TEST(Options, LongFileNameIsRefusedInsideItsBuffer) {
     }
     const std::string exact(94, 'E');
     EXPECT_EQ(read_line("S" + exact, true).actions, (Actions{"save " + exact}));
+}
+
+}  // namespace
+
+#include "macpad/startup/settings_text.h"
+
+namespace {
+
+TEST(SettingsText, HotKeyNames) {
+    const struct {
+        uint16_t key;
+        const char* name;
+    } cases[] = {
+        {0x3200, "Alt-M"},     {0x1000, "Alt-Q"},      {0x1900, "Alt-P"},    {0x1E00, "Alt-A"},
+        {0x2600, "Alt-L"},     {0x2C00, "Alt-Z"},      {0x7800, "Alt-1"},    {0x8300, "Alt-="},
+        {0x3B00, "F1"},        {0x4400, "F10"},        {0x5400, "Shift-F1"}, {0x5D00, "Shift-F10"},
+        {0x5E00, "Ctrl-F1"},   {0x7100, "Alt-F10"},    {0x8500, "F11"},      {0x8600, "F12"},
+        {0x8C00, "Alt-F12"},   {0x007B, "Alt-123"},    {0x0001, "Alt-1"},    {0x00FF, "Alt-255"},
+        // Keys without a name every keyboard agrees on: the M number.
+        {0x4700, "M71000"},    {0x0F00, "M15000"},     {0x2700, "M39000"},   {0xFF00, "M255000"},
+        {0x8D00, "M141000"},   {0x0100, "M1000"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(settings_text::hot_key_name(KeyCode(c.key)).bytes, c.name) << c.key;
+}
+
+// Every hot key the M option can choose fits the banner's rows.
+TEST(SettingsText, BannerRowsFitForEveryHotKeyAndLock) {
+    for (uint8_t lock : {lock_num, lock_scroll, lock_caps}) {
+        for (unsigned n = 1; n <= 255; ++n) {
+            for (KeyCode key : {KeyCode::of(0, uint8_t(n)), KeyCode::of(uint8_t(n), 0)}) {
+                const auto rows = settings_text::banner_rows(key, lock);
+                EXPECT_LE(rows.lock.size, 60u);
+                EXPECT_LE(rows.hot_key.size, 60u);
+                EXPECT_EQ(std::strlen(rows.lock.bytes), rows.lock.size);
+            }
+        }
+    }
+    const auto defaults = settings_text::banner_rows(default_hot_key, default_activation_lock);
+    EXPECT_STREQ(defaults.lock.bytes, "ware when the NUM LoCK key is ON.  Alt-M lets you teach new");
+    EXPECT_STREQ(defaults.hot_key.bytes, "codes on the pop up menu.");
+}
+
+TEST(SettingsText, StatusLines) {
+    using settings_text::Pileup;
+    EXPECT_STREQ(settings_text::status_lines({false, KeyCode(0x5D00), lock_caps, 300, 49, Pileup::off}).bytes,
+                 "This is IN memory, in conventional memory.\r\n"
+                 "Hot key: Shift-F10.  Macros play while CAPS LoCK is ON.\r\n"
+                 "128 of 128 macros defined.  The menu pops up on row 50.\r\n"
+                 "PILEUP.EXE is OFF: the macros go into the BIOS buffer.\r\n$");
+    const auto longest = settings_text::status_lines({false, KeyCode(0x5D00), lock_scroll, 128, 49, Pileup::absent});
+    EXPECT_LT(longest.size, settings_text::status_bytes);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(MacroFile, MessagesMatchOutcomes) {
         const char* text;
     } cases[] = {
         {LoadCheck::accepted, "The macros in file were load to memory.\r\n$"},
-        {LoadCheck::too_long, "This file is more than 3,500 bytes long.\r\n$"},
+        {LoadCheck::too_long, "This file is more than 4,160 bytes long.\r\n$"},
         {LoadCheck::too_short, "This file is less than 300 bytes long.\r\n$"},
         {LoadCheck::not_macro_file, "This is not a macro file for MACPAD.EXE!\r\n$"},
         {LoadCheck::wrong_version, "This is a MACPAD.EXE macro file, but not for this version\r\n$"},

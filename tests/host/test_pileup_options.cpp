@@ -92,7 +92,7 @@ TEST(PileupOptions, Sequences) {
         {"u", true, LineEnd::removal, false, nullptr, {}},
         {"UX", true, LineEnd::removal, false, nullptr, {}},
         {"A U ?", true, LineEnd::removal, false, nullptr, {"A"}},
-        {"U", false, LineEnd::error, false, message::absent, {}},
+        {"U", false, LineEnd::error, false, message::remove_not_resident, {}},
         // F and its name, which runs to the first byte of 20h or less.
         {"FK.TXT", false, LineEnd::end_of_line, true, nullptr, {"F K.TXT"}},
         {"FK.TXT", true, LineEnd::end_of_line, true, nullptr, {"F K.TXT"}},
@@ -116,7 +116,16 @@ TEST(PileupOptions, Sequences) {
         {"FK.TXT U", true, LineEnd::removal, true, nullptr, {"F K.TXT"}},
         {"FK.TXT X", true, LineEnd::error, true, unknown_parameter, {"F K.TXT"}},
         {"FK.TXT /?", false, LineEnd::help, true, nullptr, {"F K.TXT"}},
-        // /? is help; a slash with anything else is unknown.
+        // /? is help; a slash in front of an option is the option alone; a
+        // slash before a separator or the line's end is unknown.
+        {"/U", true, LineEnd::removal, false, nullptr, {}},
+        {"/u", false, LineEnd::error, false, message::remove_not_resident, {}},
+        {"/C /A", false, LineEnd::end_of_line, false, nullptr, {"C", "A"}},
+        {"/OFF", true, LineEnd::switch_off, false, nullptr, {}},
+        {"//A/?", false, LineEnd::help, false, nullptr, {"A"}},
+        {"/FK.TXT", false, LineEnd::end_of_line, true, nullptr, {"F K.TXT"}},
+        {"A/", false, LineEnd::error, false, unknown_parameter, {"A"}},
+        {"/X", false, LineEnd::error, false, unknown_parameter, {}},
         {"/?", false, LineEnd::help, false, nullptr, {}},
         {"/?", true, LineEnd::help, false, nullptr, {}},
         {"/?RUN", true, LineEnd::help, false, nullptr, {}},

@@ -90,21 +90,22 @@ class EmulatorFault extends Error {}
 // started again, up to `tries` times in all. A step that fails while the
 // emulator runs (a marker that never comes, a file that is not there) is the
 // guest's answer and is never tried again.
-export async function runSession({ tries = 3, ...session }) {
-  let lastFault;
-  for (let attempt = 0; attempt < tries; attempt++) {
+export function runSession({ tries = 3, ...session }) {
+  return withRestarts(() => runOnce(session), { tries });
+}
+
+// Runs `attempt` again while it fails by a fault of the emulator's own
+// (`isFault`), up to `tries` runs in all; any other failure ends it at once.
+export async function withRestarts(attempt, { tries = 3, isFault = (e) => e instanceof EmulatorFault } = {}) {
+  for (let run = 1; ; run++) {
     try {
-      return await runOnce(session);
+      return await attempt();
     } catch (e) {
-      if (!(e instanceof EmulatorFault)) throw e;
-      lastFault = e;
-      if (attempt + 1 < tries) {
-        console.error(`The emulator was restarted and the test goes on (start ${attempt + 2} of ${tries}); ` +
-                      `it had stopped on its own: ${e.message}`);
-      }
+      if (!isFault(e) || run === tries) throw e;
+      console.error(`The emulator was restarted and the test goes on (start ${run + 1} of ${tries}); ` +
+                    `it had stopped on its own: ${e.message}`);
     }
   }
-  throw lastFault;
 }
 
 function runOnce(session) {

@@ -29,14 +29,19 @@ for (const cpu of ["8086", "286"]) {
   });
 }
 
-test("on a 486 PILEUP prints its help box and both end with exit code 0", async () => {
+test("on a 486 both print their help boxes through DOS and end with exit code 0", async () => {
   const r = await runOn("486");
   const lines = r["P.TXT"].toString("latin1").split("\r\n");
   assert.equal(lines.length, 21);
   assert.ok(lines.every((l) => l.length === 74));
   assert.equal(lines[0].charCodeAt(0), 0xC9);
   assert.equal(lines[20].charCodeAt(73), 0xBC);
-  assert.equal(r["M.TXT"].toString("latin1"), "\r\n");
+  const macpad = r["M.TXT"].toString("latin1");
+  assert.ok(macpad.endsWith("\xBC\r\n"));
+  const macpadLines = macpad.slice(0, -2).split("\r\n");
+  assert.equal(macpadLines.length, 21);
+  assert.ok(macpadLines.every((l) => l.length === 74));
+  assert.ok(macpadLines[1].includes("Bothered by having to type"));
   assert.equal(r["P.RC"].toString().trim(), "0");
   assert.equal(r["M.RC"].toString().trim(), "0");
 });

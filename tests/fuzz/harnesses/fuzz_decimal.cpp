@@ -6,6 +6,11 @@
 
 #include "check.h"
 #include "common/decimal.h"
+#include "platform/psp.h"
+
+// A number is read from a command tail: the longest fills the PSP's room
+// with the carriage return this harness puts behind it.
+FUZZ_MAX_LEN(sizeof(Psp::tail) - 1)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A command tail always ends in a carriage return; the reader needs an

@@ -36,6 +36,10 @@ void compare(const KeyRing& ring, const Model& model) {
 
 }  // namespace
 
+// A run of operations has no bound of its own; 4,096 bytes give hundreds of
+// them, bursts that wrap the ring many times among them.
+FUZZ_MAX_LEN(4096)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     // On the heap with nothing behind it, so a bit or slot outside the ring

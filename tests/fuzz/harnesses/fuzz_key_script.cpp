@@ -47,6 +47,9 @@ std::vector<uint16_t> reference_keys(const uint8_t* data, size_t size) {
 
 }  // namespace
 
+// As much as PILEUP reads of a script: one byte past the longest it takes.
+FUZZ_MAX_LEN(key_script_read_count)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0xFFFF) return 0;
     const auto length = static_cast<uint16_t>(size);

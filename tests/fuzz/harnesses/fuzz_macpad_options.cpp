@@ -110,10 +110,17 @@ Expected reference(const std::string& line, bool resident) {
             if (!resident) return fail(option_message::remove_not_resident);
             e.end = LineEnd::removal;
             return e;
-        case '/':
-            if (line.size() <= i || line[i] != '?') return fail(unknown_parameter);
-            e.end = LineEnd::help;
+        case '?':
+            e.end = LineEnd::status;
             return e;
+        case '/':
+            if (line[i] == '?') {
+                e.end = LineEnd::help;
+                return e;
+            }
+            // A slash in front of an option is read as the option alone.
+            if (!model_separator(line[i])) break;
+            return fail(unknown_parameter);
         default:
             return fail(unknown_parameter);
         }
@@ -121,6 +128,8 @@ Expected reference(const std::string& line, bool resident) {
 }
 
 }  // namespace
+
+FUZZ_MAX_LEN(fuzzed_tail_max_bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

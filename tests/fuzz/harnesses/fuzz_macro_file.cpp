@@ -72,7 +72,16 @@ LoadCheck expected_check(const uint8_t* bytes, size_t size) {
     return LoadCheck::accepted;
 }
 
+// Enough operations to fill, empty and refill a table, and no more, so that
+// a run tries many files.
+constexpr unsigned max_steps = 300;
+
 }  // namespace
+
+// The longest file a read takes (one byte past the longest file accepted,
+// so a file too long shows), its length, and every operation's key and
+// choice.
+FUZZ_MAX_LEN(macro_file_read_size + sizeof(uint16_t) + max_steps * (sizeof(uint16_t) + 1))
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
@@ -101,9 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(table->bodies[s].length() == length, "body length");
     }
 
-    // Enough operations to fill, empty and refill a table, and no more, so
-    // that a run tries many files.
-    for (unsigned step = 0; step < 300 && in.remaining_bytes(); ++step) {
+    for (unsigned step = 0; step < max_steps && in.remaining_bytes(); ++step) {
         const auto key = in.ConsumeIntegral<uint16_t>();
         switch (in.ConsumeIntegralInRange(0, 2)) {
         case 0: {

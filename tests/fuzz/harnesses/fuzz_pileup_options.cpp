@@ -70,10 +70,12 @@ Expected reference(const std::string& line, bool resident) {
         case '?':
             return finish(LineEnd::status);
         case 'U':
-            if (!resident) return finish(LineEnd::error, message::absent);
+            if (!resident) return finish(LineEnd::error, message::remove_not_resident);
             return finish(LineEnd::removal);
         case '/':
             if (line[i] == '?') return finish(LineEnd::help);
+            // A slash in front of an option is read as the option alone.
+            if (!model_separator(line[i])) break;
             return finish(LineEnd::error, unknown_parameter);
         default:
             return finish(LineEnd::error, unknown_parameter);
@@ -82,6 +84,8 @@ Expected reference(const std::string& line, bool resident) {
 }
 
 }  // namespace
+
+FUZZ_MAX_LEN(fuzzed_tail_max_bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/command_line.h"
+#include "platform/psp.h"
 
 inline char model_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 // Options are separated by 00h-20h and 80h-FFh; a file name ends only at 00h-20h.
@@ -36,6 +37,10 @@ struct FuzzedTail {
     std::unique_ptr<uint8_t[]> bytes;
     std::string text;  // the same bytes, for the model
 };
+
+// The longest input: a tail that fills the PSP's room, carriage return
+// included.
+inline constexpr size_t fuzzed_tail_max_bytes = sizeof(Psp::tail);
 
 inline FuzzedTail fuzzed_tail(const uint8_t* data, size_t size) {
     FuzzedTail t{(data[0] & 1) != 0, std::make_unique<uint8_t[]>(size), {}};
