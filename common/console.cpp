@@ -31,7 +31,7 @@ constexpr char dos_too_old[] = "DOS 2 or above needed.\r\n$";
 }  // namespace
 
 void refuse_dos_1() {
-    if (dos::version().major != 0) return;
+    if (dos::version().major >= 2) return;
     print_message(dos_too_old);
     dos::terminate_from_psp(psp_segment());
 }

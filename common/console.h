@@ -21,5 +21,6 @@ void print_on_console(const char* message);
 
 // The first step of every run: under DOS 1, which has neither the handle
 // calls nor an exit code, the program says that it needs DOS 2 and ends
-// the DOS 1 way; otherwise it returns.
+// the DOS 1 way; so it does under any DOS that reports a version below 2,
+// which is all that a program can know of it. Otherwise it returns.
 void refuse_dos_1();

@@ -9,7 +9,6 @@
 #include "common/resident_header.h"
 #include "common/series_service.h"
 #include "platform/bios_data.h"
-#include "platform/saved_registers.h"
 
 namespace nasm {
 
@@ -36,21 +35,6 @@ namespace nasm {
     NASM_CONSTANT(SIGNATURE_PILEUP, series_signature::pileup);
     NASM_CONSTANT(PRESENCE_ANSWER, resident_service::presence_answer);
     NASM_CONSTANT(FUNCTION_PRESENCE, resident_service::function::presence);
-
-    // The registers every interrupt entry saves (platform/saved_registers.inc).
-    NASM_CONSTANT(SAVED_FS, offsetof(SavedRegisters, fs));
-    NASM_CONSTANT(SAVED_ES, offsetof(SavedRegisters, es));
-    NASM_CONSTANT(SAVED_DS, offsetof(SavedRegisters, ds));
-    NASM_CONSTANT(SAVED_EDI, offsetof(SavedRegisters, edi));
-    NASM_CONSTANT(SAVED_ESI, offsetof(SavedRegisters, esi));
-    NASM_CONSTANT(SAVED_EBP, offsetof(SavedRegisters, ebp));
-    NASM_CONSTANT(SAVED_ESP, offsetof(SavedRegisters, esp));
-    NASM_CONSTANT(SAVED_EBX, offsetof(SavedRegisters, ebx));
-    NASM_CONSTANT(SAVED_EDX, offsetof(SavedRegisters, edx));
-    NASM_CONSTANT(SAVED_ECX, offsetof(SavedRegisters, ecx));
-    NASM_CONSTANT(SAVED_EAX, offsetof(SavedRegisters, eax));
-    NASM_CONSTANT(SAVED_FLAGS, offsetof(SavedRegisters, flags));
-    NASM_CONSTANT(SAVED_BYTES, sizeof(SavedRegisters));
 
     // The BIOS data area.
     NASM_CONSTANT(BIOS_DATA_SEGMENT, bios_data_segment.value);

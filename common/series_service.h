@@ -38,6 +38,8 @@ inline constexpr uint8_t on = 2;
 inline constexpr uint8_t status = 3;
 inline constexpr uint8_t append = 4;
 inline constexpr uint8_t flush = 5;
+// Keys at the ring's head, ahead of those that wait: the whole list or none.
+inline constexpr uint8_t put_at_head = 6;
 }  // namespace function
 
 // Function 3's answer while the buffer takes keys. Without PILEUP resident
@@ -64,17 +66,18 @@ inline uint16_t buffer_status() {
     return ax;
 }
 
-// Function 4: appends the keys up to the zero word that ends `list` (in our
-// segment); gives the number of keys taken.
+// Function 6: puts the keys up to the zero word that ends `list` (in our
+// segment) at the ring's head, ahead of the keys that wait; whether they
+// all went (none go when the ring has no room for all of them).
 template <uint16_t Signature>
-inline uint8_t append_keys(const uint16_t* list) {
-    uint16_t dx;
+inline bool put_at_head(const uint16_t* list) {
+    bool refused;
     uint32_t si = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(list));
     asm volatile("movw %[call], %%ax\n\tmovw %[signature], %%bx\n\txorw %%cx, %%cx\n\tmovb %[function], %%dl\n\tint $0x11"
-                 : "=d"(dx), "+S"(si)
-                 : [call] "i"(service_call), [signature] "i"(Signature), [function] "i"(function::append)
-                 : "eax", "ebx", "ecx", "edi", "cc", "memory");
-    return static_cast<uint8_t>(dx);
+                 : "=@ccc"(refused), "+S"(si)
+                 : [call] "i"(service_call), [signature] "i"(Signature), [function] "i"(function::put_at_head)
+                 : "eax", "ebx", "ecx", "edx", "edi", "memory");
+    return !refused;
 }
 
 }  // namespace resident_service

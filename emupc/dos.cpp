@@ -257,6 +257,8 @@ void Machine::set_block_name(uint16_t seg, std::string_view name) {
 RunResult Machine::run(const fs::path& program, std::string_view tail, uint64_t max) {
     result = {};
     out_text.clear();
+    output_bytes.clear();
+    output_file = files.output_name_;
     std::ifstream in(program, std::ios::binary);
     std::string file((std::istreambuf_iterator<char>(in)), {});
     if (!in && file.empty()) {
@@ -374,6 +376,7 @@ RunResult Machine::run(const fs::path& program, std::string_view tail, uint64_t 
         if (watching) rebuild_allowed();
     }
     result.stdout_text = out_text;
+    if (!output_file.empty()) files.write(output_file, output_bytes);
     result.measure = measure;
     return result;
 }
@@ -421,6 +424,20 @@ void Machine::dos_terminate(int code, Ending how, uint16_t keep) {
     cur_psp = 0;
     if (watching) rebuild_allowed();
     stop(Stop::program_end);
+}
+
+uint16_t Machine::write_standard_output(std::string_view s) {
+    if (output_file.empty()) {
+        write_stdout(s);
+        return uint16_t(s.size());
+    }
+    size_t n = s.size();
+    if (files.disk_space_) {
+        n = size_t(std::min<uint64_t>(n, *files.disk_space_));
+        *files.disk_space_ -= n;
+    }
+    output_bytes.append(s.substr(0, n));
+    return uint16_t(n);
 }
 
 void Machine::write_stdout(std::string_view s) {
@@ -476,14 +493,14 @@ void Machine::dos_int21() {
     };
     auto open_count = [&] { return int(handles.size()); };
 
-    if (dos_major <= 1 && ah > 0x2E) {
+    if (dos_major <= 1 && cfg.dos_1_calls_only && ah > 0x2E) {
         // DOS 1 has no such function and answers AL = 0, the version call included.
         if (ah != 0x30) unsupported.push_back("INT 21h AH=" + std::to_string(ah) + " under DOS 1");
         return set_reg(UC_X86_REG_AX, r.ax() & 0xFF00);
     }
     switch (ah) {
     case 0x00: return dos_terminate(0, Ending::exited, 0);
-    case 0x02: return standard_handle_open(1) ? write_stdout(std::string(1, char(r.dl()))) : void();
+    case 0x02: return standard_handle_open(1) ? void(write_standard_output(std::string(1, char(r.dl())))) : void();
     case 0x09: {
         std::string s;
         for (uint16_t i = 0; i < 0xFFFF; ++i) {
@@ -491,7 +508,7 @@ void Machine::dos_int21() {
             if (c == '$') break;
             s += c;
         }
-        return standard_handle_open(1) ? write_stdout(s) : void();
+        return standard_handle_open(1) ? void(write_standard_output(s)) : void();
     }
     case 0x19: return set_reg(UC_X86_REG_AX, (r.ax() & 0xFF00) | 2);
     case 0x25:
@@ -553,8 +570,9 @@ void Machine::dos_int21() {
         for (uint16_t i = 0; i < r.cx(); ++i) buf += char(rd8(lin(r.ds, r.dx()) + i));
         if (r.bx() == 1 || r.bx() == 2) {
             if (!standard_handle_open(r.bx())) return fail(err_handle);
+            if (r.bx() == 1) return ok(write_standard_output(buf));
             write_stdout(buf);
-            if (r.bx() == 2) result.error_text += buf;
+            result.error_text += buf;
             return ok(r.cx());
         }
         if (r.bx() < 5) return ok(r.cx());
@@ -595,7 +613,7 @@ void Machine::dos_int21() {
     }
     case 0x44:
         if (al != 0) break;
-        set_reg(UC_X86_REG_DX, r.bx() < 5 ? 0x80D3 : 0x0002);
+        set_reg(UC_X86_REG_DX, r.bx() < 5 && !(r.bx() == 1 && !output_file.empty()) ? 0x80D3 : 0x0002);
         return ok(r.ax());
     case 0x48: {
         uint16_t largest = 0;

@@ -30,10 +30,18 @@
 // control block that leads to its arena at D000h); video memory at B8000 (mode 3) or B0000 (mode 7);
 // the ROM stubs in F000. Drive C: is a fresh host folder per Pc (files()).
 //
+// Time: every instruction takes one instruction time, and a tick is
+// Config::instructions_per_tick of them. HLT sleeps, executing nothing, until
+// the next timer tick or key event; the BIOS's key wait (INT 16h 00h, 10h)
+// tells a multitasker through INT 15h AX = 9002h and then halts between its
+// looks at the buffer, as a BIOS of the AT's kind does.
+//
 // What is not modelled: the interrupt controller (EOIs are accepted and
-// ignored), INT 8 / INT 1Ch (the tick count in the BIOS data area advances
-// without a timer interrupt), real scancode translation (key events carry the
-// key code the BIOS stores), disks other than the host folder used as C:.
+// ignored), the timer interrupt while the processor runs (the tick count in
+// the BIOS data area then advances without INT 8; only a halted processor
+// is woken by INT 8, which counts the tick and calls INT 1Ch), real scancode
+// translation (key events carry the key code the BIOS stores), disks other
+// than the host folder used as C:.
 // Instruction counts are exact except where code stores into the block of
 // instructions it is running, which the CPU then translates and hooks anew.
 #pragma once
@@ -138,13 +146,15 @@ struct Measure {
     uint64_t longest_interrupts_off = 0;  // longest run of instructions with IF = 0
     uint64_t own_instructions = 0;      // of the executed ones, those in the own range
     uint64_t own_interrupts_off = 0;    // the most own instructions in one run with IF = 0
+    uint64_t elapsed = 0;               // emulated time, in instruction times: HLT's sleep too
     friend bool operator==(const Measure&, const Measure&) = default;
 };
 
 struct RunResult {
     Ending ending = Ending::cpu_fault;
     int exit_code = -1;
-    std::string stdout_text;        // everything written to handles 1 and 2 / function 09h
+    std::string stdout_text;        // everything that reached the console: handles 1 and 2,
+                                    // functions 02h and 09h (handle 1 while not redirected)
     std::string error_text;         // the part of it written to handle 2, the console
     bool stayed_resident = false;
     uint16_t psp = 0;               // segment of the program segment prefix
@@ -228,6 +238,11 @@ public:
     // From now on the disk takes only this many more bytes; a write beyond
     // is cut short and reports the bytes written, as DOS does on a full disk.
     void fill_disk_after(uint64_t bytes) { disk_space_ = bytes; }
+    // Standard output (handle 1, INT 21h 02h and 09h) of the programs run from
+    // now on goes into this file, created anew at each run, as "> name" puts
+    // it; the disk's limit applies and INT 21h 4400h reports a file. An empty
+    // name gives it back to the console.
+    void redirect_output(std::string_view name) { output_name_ = name; }
 
 private:
     friend class Pc;
@@ -238,12 +253,16 @@ private:
     std::set<std::string> read_only_;
     int handle_limit_ = 15;
     std::optional<uint64_t> disk_space_;
+    std::string output_name_;
 };
 
 struct Config {
     uint8_t video_mode = 3;           // 3 (colour text) or 7 (monochrome text)
     int rows = 25;                    // 25, 43 or 50
     uint8_t dos_major = 6, dos_minor = 22;  // major 1: DOS 1, whose INT 21h ends at 2Eh (30h: AL = 0)
+    // false with major 1: a later DOS that reports version 1 but has every
+    // call (DOSBox's VER SET 1 0), so function 30h answers AL = 1.
+    bool dos_1_calls_only = true;
     uint64_t instructions_per_tick = 20000;  // 0: the tick count moves only by tick()
     bool echo_output = true;          // DOS output also goes to the screen (teletype)
     bool watch_writes = true;         // record StrayWrites (costs about 5 % speed)
@@ -314,7 +333,8 @@ public:
     void toggle(Lock l);                                             // make + break
     void ctrl_break();                                               // Ctrl held, Break make + break
     // These only queue: the interrupts come during the next call that runs
-    // the CPU, the first not before `after` more instructions have executed.
+    // the CPU, the first not before `after` more instruction times of
+    // emulated time have passed (executed, or slept through by HLT).
     void queue(const KeyEvent& ev, uint64_t after = 0);
     void queue_press(uint16_t key_code, uint64_t after = 0);
     size_t queued_events() const;
@@ -360,7 +380,9 @@ public:
     const Measure& last_measure() const;   // of the latest run/read_key/call/idle
     // Why the latest of those did not complete ("" when it did), for messages.
     const std::string& last_failure() const;
-    uint64_t instructions() const;         // since power-on
+    uint64_t instructions() const;         // executed since power-on
+    uint64_t emulated_time() const;        // since power-on, in instruction times
+    uint64_t waits_announced() const;      // INT 15h AX = 9002h calls the BIOS answered
     // The paragraphs whose instructions Measure counts as own (none at first).
     void count_own_code(uint16_t first_paragraph, uint16_t paragraphs);
     void watch_writes(bool on);

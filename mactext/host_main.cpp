@@ -1,8 +1,9 @@
 // The command mactext: MACTEXT.EXE's converter on the build machine. It
 // reads and writes the files as the DOS program does, with the same limits,
 // questions and messages (standard output, CR LF lines), so macro files can
-// be read and made without a DOS machine. The answer to the overwrite
-// question comes from standard input; its end counts as N.
+// be read and made without a DOS machine. Errors and the overwrite question
+// go to standard error, the answer comes from standard input; its end
+// counts as N.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -75,8 +76,7 @@ struct HostIo {
         const int fd = ::open(name, O_WRONLY);
         if (fd < 0) return true;
         ::close(fd);
-        print(overwrite_question);
-        std::fflush(stdout);
+        print_error(overwrite_question);
         return overwrite_allowed([] {
             const int c = std::getchar();
             return c == EOF ? uint8_t('N') : uint8_t(c >= 'a' && c <= 'z' ? c - 0x20 : c);
@@ -90,20 +90,28 @@ struct HostIo {
         return {written, true};
     }
     void remove(const char* name) { std::remove(name); }
-    bool write_output(const void* bytes, uint16_t count) {
-        return std::fwrite(bytes, 1, count, stdout) == count && std::fflush(stdout) == 0;
-    }
-    void print(const char* message) {
-        std::fwrite(message, 1, std::strcspn(message, "$"), stdout);
+    IoResult write_output(const void* bytes, uint16_t count) {
         std::fflush(stdout);
+        errno = 0;
+        const uint16_t written = write_all(STDOUT_FILENO, static_cast<const uint8_t*>(bytes), count);
+        // A full disk takes fewer bytes; any other refusal is an error.
+        if (written < count && errno != ENOSPC) return {0xFF, false};
+        return {written, true};
+    }
+    void print(const char* message) { put(stdout, message); }
+    void print_error(const char* message) { put(stderr, message); }
+
+    static void put(std::FILE* stream, const char* message) {
+        std::fwrite(message, 1, std::strcspn(message, "$"), stream);
+        std::fflush(stream);
     }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The names beyond the third are not looked at, as on DOS.
-    const uint8_t count = static_cast<uint8_t>(argc - 1 < 3 ? argc - 1 : 3);
+    // A DOS command line holds fewer words than this.
+    const uint8_t count = static_cast<uint8_t>(argc - 1 < 255 ? argc - 1 : 255);
     const auto buffers = std::make_unique<MactextBuffers>();
     HostIo io;
     return run_mactext(io, *buffers, count, argv + 1);

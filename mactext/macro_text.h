@@ -3,20 +3,29 @@
 //
 //     <&a> = Dear<sp>Sir,<nt>
 //     <f5> = dir<sp>/w<nt>
-//     <1E61> = <3062><2E63>
+//     <f8> = <"ver"><enter>
+//     <1E00> = <3062><2E63>
 //
-// A key is a plain character (scan code 0) or a name in angle brackets;
-// every other word is its four hex digits in angle brackets, as "<1E61>",
-// the a key as the BIOS reads it (scan code 1Eh, character 61h). "<<" is
-// the character '<'. Blanks and tabs between keys only serve the eye: a blank
-// is "<sp>". Lines end with CR LF (LF or CR alone will do); a Ctrl-Z ends
-// the text, as DOS editors leave one behind.
+// A key is a plain character (scan code 0) or a name in angle brackets. The
+// keys typed on the keyboard, which carry their scan codes, are written as
+// a run in quotes, <"ver">: each character as the US keyboard gives it, the
+// blank too; the run ends at the first '"' that a '>' follows. Enter, Tab,
+// Backspace and Esc as their keys give them are <enter>, <tab>, <bksp> and
+// <esc>. Every other word is its four hex digits in angle brackets, as
+// "<1E00>". "<<" is the character '<'. Blanks and tabs between keys only
+// serve the eye: a blank is "<sp>". Lines end with CR LF (LF or CR alone
+// will do); a Ctrl-Z ends the text, as DOS editors leave one behind.
 //
-// The macro file's reserved block goes on a line of its own, "<reserved> ="
-// and its bytes in hex pairs up to the last one that is not zero; the
-// listing writes the line only when the block is not the one a new table
-// holds, and a text without it gets that block. So a listing made again
-// gives the very bytes of the file that MACPAD wrote.
+// The rest of what a macro file holds goes on lines of their own, each
+// written by a listing only where the file is not what a text without it
+// makes: "<reserved> =" and the reserved block's bytes in hex pairs up to
+// the last one that is not zero; "<count> =" and a count above 128 that a
+// damaged file holds; "<free slots> =" and the triggers that the slots not
+// in use hold; "<again>" in front of a trigger that an earlier macro has
+// already (a load may bring one in; the earlier macro is the one that
+// plays); "<unplayed>" among the keys for the zero word that ends a macro
+// whose body holds more words behind it. So any table that MACPAD saves
+// lists, and the listing made again gives the very bytes of its file.
 //
 // Nothing here touches DOS or the host: reading, writing and messages are
 // the callers'.
@@ -31,11 +40,19 @@ inline constexpr uint16_t macro_text_max_bytes = 32000;
 inline constexpr uint16_t macro_text_read_count = macro_text_max_bytes + 1;
 inline constexpr char macro_text_too_long[] = "This file is more than 32,000 bytes long.\r\n$";
 
-// The longest key as text: "<1E61>", "<^f10>".
-inline constexpr uint16_t key_text_max_bytes = 6;
-inline constexpr uint16_t macro_line_max_bytes = key_text_max_bytes + 3 + macro_body_keys * key_text_max_bytes + 2;
+// The longest key as text: "<enter>"; a typed key alone, "<"a">", and the
+// others ("<1E61>", "<^f10>") are shorter.
+inline constexpr uint16_t key_text_max_bytes = 7;
+// "<again> ", the trigger, " = ", then the longest keys: one, " <unplayed> "
+// for the zero word, the other 13; CR LF.
+inline constexpr uint16_t macro_line_max_bytes = 8 + key_text_max_bytes + 3 + (macro_body_keys - 1) * key_text_max_bytes + 12 + 2;
 inline constexpr uint16_t reserved_line_max_bytes = 12 + 3 * sizeof(MacroTableHead::reserved) + 2;
-inline constexpr uint16_t macro_listing_max_bytes = reserved_line_max_bytes + macro_slots * macro_line_max_bytes;
+inline constexpr uint16_t count_line_max_bytes = 10 + 5 + 2;
+// The longest listing: the reserved line, the count line and 128 macro lines,
+// the first without "<again> ". A listing with "<free slots> =" has fewer
+// macros, and the line is shorter than a macro's.
+inline constexpr uint16_t macro_listing_max_bytes =
+    reserved_line_max_bytes + count_line_max_bytes + macro_slots * macro_line_max_bytes - 8;
 static_assert(macro_listing_max_bytes <= macro_text_max_bytes, "a listing can be made again");
 
 // Writes the text of the table as a load leaves it (the macros in use, up to
@@ -55,6 +72,13 @@ enum class MacroTextError : uint8_t {
     trigger_twice,
     reserved_twice,
     bad_reserved,
+    count_twice,
+    bad_count,
+    free_twice,
+    too_many_free,
+    unplayed_twice,
+    lone_again,
+    untyped_character,
 };
 
 struct MacroTextResult {

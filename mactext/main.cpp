@@ -16,13 +16,13 @@ extern "C" const char cpu_too_old_message[] = "MACTEXT.EXE needs an 80386 or lat
 
 namespace {
 
-constexpr uint16_t standard_output = 1;
-// The command line holds two names and one more to refuse.
-constexpr uint8_t names_read = 3;
+// Every word of the tail is at least one byte and a blank.
+constexpr uint8_t words_most = sizeof(CommandTail::bytes) / 2 + 1;
 
 MactextBuffers buffers;
-// The command tail is shorter than one buffer, so every name fits.
-char name_buffers[names_read][sizeof(CommandTail::bytes)];
+// The words of the tail, each ended by a zero: never more than the tail and
+// a zero for each.
+char word_bytes[sizeof(CommandTail::bytes) + words_most];
 
 // The overwrite question's reader, as MACPAD's S reads its answer: keys
 // until one has a character, that character upper-cased.
@@ -55,22 +55,24 @@ struct DosIo {
         return result(written);
     }
     void remove(const char* name) { dos::remove(name); }
-    bool write_output(const void* bytes, uint16_t count) {
+    IoResult write_output(const void* bytes, uint16_t count) {
         // A write of no bytes would cut a redirected file at its position.
-        if (count == 0) return true;
-        const DosResult written = dos::write(standard_output, bytes, count);
-        return written.ok && written.value == count;
+        if (count == 0) return {0, true};
+        return result(dos::write(dos::standard_handle::output, bytes, count));
     }
     void print(const char* message) { print_message(message); }
+    void print_error(const char* message) { print_on_console(message); }
 };
 
-// Copies the names of the command tail, at most names_read of them.
-uint8_t read_names(const uint8_t* p, const char* names[]) {
+// Copies the words of the command tail into word_bytes.
+uint8_t read_words(const uint8_t* p, const char* words[]) {
     uint8_t count = 0;
-    while ((p = first_non_blank(p)) && count < names_read) {
-        char* name = name_buffers[count];
-        names[count++] = name;
-        p = copy_file_name(p, name, sizeof(name_buffers[0]));
+    char* next = word_bytes;
+    while ((p = first_non_blank(p))) {
+        words[count++] = next;
+        p = copy_file_name(p, next, static_cast<uint16_t>(word_bytes + sizeof word_bytes - next));
+        while (*next++) {
+        }
     }
     return count;
 }
@@ -81,8 +83,8 @@ extern "C" [[noreturn]] void startup_main() {
     refuse_dos_1();
     CommandTail tail;
     read_command_tail(tail);
-    const char* names[names_read];
-    const uint8_t count = read_names(tail.bytes, names);
+    const char* words[words_most];
+    const uint8_t count = read_words(tail.bytes, words);
     DosIo io;
-    dos::exit(run_mactext(io, buffers, count, names));
+    dos::exit(run_mactext(io, buffers, count, words));
 }

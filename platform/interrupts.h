@@ -1,6 +1,4 @@
-// The interrupt flag, for the few updates that no interrupt may split. The
-// register record that an interrupt entry hands to its C++ routine is
-// saved_registers.h.
+// The interrupt flag, for the few updates that no interrupt may split.
 #pragma once
 #include <stdint.h>
 

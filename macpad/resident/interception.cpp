@@ -17,27 +17,21 @@
 [[gnu::section(".resident.data")]] KeyCode* learn_position;
 [[gnu::section(".resident.data")]] uint8_t learn_room;
 [[gnu::section(".resident.data")]] uint8_t served_function;
-// Keys of the macro last queued that are still to be read: the entry gives
-// them to the caller as they come, looked at by no other test (a key of a
-// macro that is a trigger or the hot key is only a key).
+// The keys of the macro last queued, ended by a zero word (the list that
+// PILEUP takes), kept apart from the table, which the menu may change while
+// they wait; next_key is the one that the next read should bring, and
+// keys_to_pass how many of them are still to come. The entry gives a key
+// read to the caller untested only while it is that next key (a key of a
+// macro that is a trigger or the hot key is only a key); any other key
+// shows that the macro's keys were thrown away, and from then on every key
+// is tested.
+[[gnu::section(".resident.data")]] uint16_t queued_keys[macro_body_keys + 1];
+[[gnu::section(".resident.data")]] const uint16_t* next_key;
 [[gnu::section(".resident.data")]] uint8_t keys_to_pass;
 
 namespace {
 
-static_assert(macro_body_keys < keyboard_buffer::slots, "a whole body fits in the BIOS buffer");
-
-// PILEUP's append takes a list that ends with a zero word: the body's keys
-// with one behind them, so the table itself is never touched. Not inlined:
-// the list would lie in the frame of every step, below which a beep or a
-// read from inside an interrupt goes on. Gives the number of keys PILEUP
-// took, with interrupts off.
-[[gnu::section(".resident.text"), gnu::noinline]] uint8_t append_to_pileup(const KeyCode* keys, unsigned n) {
-    uint16_t list[macro_body_keys + 1];
-    word_scan::copy(list, &keys->word, n);
-    list[n] = 0;
-    interrupts::disable();
-    return resident_service::append_keys<series_signature::pileup>(list);
-}
+static_assert(macro_body_keys < keyboard_buffer::standard_slots, "a whole body fits in the standard BIOS buffer");
 
 // Each step tells whether it used the key up, in which case the read goes
 // on with the next key. The steps are inlined: there is one call of each.
@@ -69,29 +63,32 @@ static_assert(macro_body_keys < keyboard_buffer::slots, "a whole body fits in th
 }
 
 // A trigger is replaced by its macro, whose keys are then read in its
-// place, through PILEUP's ring or else the BIOS buffer. While a key waits in
-// the BIOS buffer the trigger goes to the caller itself, with a beep, as
-// does every key that is no trigger.
+// place: they go to the head of PILEUP's ring or else of the BIOS buffer,
+// ahead of any key typed after the trigger. Where there is no room for the
+// whole macro, the trigger goes to the caller itself, with a beep, as does
+// every key that is no trigger.
 [[gnu::always_inline]] inline bool play(const MacroBody& body) {
-    if (!keyboard_buffer::empty()) {
-        beep();
-        return false;
-    }
     const KeyCode* const keys = body.keys;
     unsigned n;
     if (!word_scan::find(keys, macro_body_keys, KeyCode{}, n)) n = macro_body_keys;
-    uint8_t queued;
+    word_scan::copy(queued_keys, &keys->word, n);
+    queued_keys[n] = 0;
+    // Both turn interrupts off, and they stay off until the entry has
+    // counted the macro's first key: PILEUP's answer comes back with the
+    // flags of its call.
+    bool put;
     if (resident_service::buffer_status<series_signature::pileup>() == resident_service::buffer_taking_keys) {
-        queued = append_to_pileup(keys, n);
-    } else if (keyboard_buffer::fill_if_empty(keys, n)) {
-        // A key typed during the status call, which has interrupts on, would
-        // have been overwritten: the buffer was tested again.
-        queued = static_cast<uint8_t>(n);
+        interrupts::disable();
+        put = resident_service::put_at_head<series_signature::pileup>(queued_keys);
     } else {
+        put = keyboard_buffer_put_at_head(queued_keys, n);
+    }
+    if (!put) {
         beep();
         return false;
     }
-    keys_to_pass = queued;
+    next_key = queued_keys;
+    keys_to_pass = static_cast<uint8_t>(n);
     return true;
 }
 

@@ -2,26 +2,18 @@
 ; the INT 11h entry.
 ;
 ; Stack plan: every path is assembly and uses a few bytes of the caller's
-; stack for the registers it changes; there is no resident stack, and no
-; path switches stacks. The resident part is small by this: the routines
-; that the compiler made of the same steps took twice the bytes, and a
-; stack of their own besides.
-;
-; Where interrupts are on (everywhere else they are off):
-; - in the capture, only inside the previous keyboard handler, which it
-;   calls after its switch word and which may turn them on itself;
-; - in the keyboard service, from its switch word (STI) until the function
-;   is known, and again from each turn of a read's wait and each word that
-;   a read or a peek drops (marks, and the keys the standard functions do
-;   not know) back through the switch word to the ring's next test;
-; - in the shift-state path (02h, 12h): while the previous handler answers,
-;   and from the return of its peek to the CLI behind it;
-; - after a peek (01h, 11h), which returns with IF = 1 as the BIOS's does.
-; The INT 11h entry keeps them off from its first instruction; its IRET
-; gives the caller its own IF back.
+; stack for the registers it changes; there is no resident stack. The
+; resident part is small by this: the routines that the compiler made of
+; the same steps took twice the bytes, and a stack of their own besides.
+; Interrupts are open only inside the previous keyboard handler (called
+; before the switch), in the keyboard service's first instructions and its
+; call of the previous handler for the shift state, and in the key read's
+; wait.
         bits 16
         cpu 386
 %include "nasm_constants.inc"
+%include "platform/saved_registers.inc"
+%include "platform/keyboard_buffer.inc"
 
         extern key_ring, carried_shift_of
 
@@ -51,19 +43,11 @@ bios_keeps:     db 0            ; the installation's finding (key_ring.h, enhanc
 ; ring while the flush chord is held. Besides the key the BIOS just stored
 ; there may be keys that other software put there, and none of them may be
 ; lost while the ring has room; those beyond its room go with the emptied
-; BIOS buffer. It runs on the caller's stack, which it needs for the
-; registers alone, and in assembly: a keystroke is the hottest path, and
-; the common case, the AT's buffer where the BIOS data area names it,
-; takes a couple of instructions to check.
-;   In:   the hardware interrupt; nothing in registers.
-;   Out:  nothing; the ring and the BIOS buffer's head word.
-;   Kept: every register, DF and the other flags (the IRET).
-;   IF:   off from the switch word to the IRET, but inside the previous
-;         handler, which returns with it off.
-;   Stack, the interrupted code's, from the PUSHAD to the POPAD:
-;         SP+0  EDI, ESI, EBP, ESP, EBX, EDX, ECX, EAX (PUSHAD, 32 bytes)
-;         SP+32 DS
-;         SP+34 IP, CS, FLAGS of the interrupted code
+; BIOS buffer. Preserves every register and the flags; interrupts are off
+; from the switch word to the IRET. It runs on the caller's stack, which
+; it needs for the registers alone, and in assembly: a keystroke is the
+; hottest path, and the common case, the AT's buffer where the BIOS data
+; area names it, takes a couple of instructions to check.
         jmp far [cs:previous_int9]      ; where the Off switch word lands
 keystroke_capture:
 capture_switch:
@@ -85,21 +69,8 @@ capture_go:
         mov si, ax
         cmp dword [BIOS_BUFFER_START], STANDARD_BUFFER_END << 16 | STANDARD_BUFFER_START
         jne capture_other_ends
-        ; Head and tail both whole words of the standard buffer: its size
-        ; is a power of two, so each lies in it when its distance from the
-        ; start has no bit outside the size's word bits.
-%if (STANDARD_BUFFER_END - STANDARD_BUFFER_START) & (STANDARD_BUFFER_END - STANDARD_BUFFER_START - 1)
-%error "the standard buffer's check needs a power-of-two size"
-%endif
-%if BIOS_BUFFER_TAIL != BIOS_BUFFER_HEAD + 2
-%error "head and tail are checked as one dword"
-%endif
 capture_standard:                       ; EAX = head, tail
-        sub eax, STANDARD_BUFFER_START << 16 | STANDARD_BUFFER_START
-        test eax, ~((STANDARD_BUFFER_END - STANDARD_BUFFER_START - 2) * 0x10001) & 0xFFFFFFFF
-        jnz capture_restore             ; the standard ends then fail as well
-        mov bx, STANDARD_BUFFER_START
-        mov cx, STANDARD_BUFFER_END
+        KEYBOARD_BUFFER_STANDARD capture_restore ; the standard ends then fail as well
 capture_more:                           ; SI = head, BX to CX the buffer
         cmp si, [BIOS_BUFFER_TAIL]
         je capture_emptied
@@ -134,88 +105,78 @@ capture_ctrl:                           ; Ctrl held: the flush chord, or a key w
         and al, FLUSH_CHORD_MASK
         cmp al, FLUSH_CHORD
         jne capture_go
-%if RING_TAIL != RING_HEAD + 2
-%error "head and tail are cleared as one dword"
-%endif
-        and dword [cs:key_ring + RING_HEAD], 0
+        call flush_ring
         jmp capture_restore
         ; The word 0000h is Ctrl-Break's: the BIOS emptied its buffer for
         ; it, so the keys waiting in the ring go as well, and the word
         ; itself waits as the BIOS keeps it, for the next read.
 capture_break:
-        and dword [cs:key_ring + RING_HEAD], 0
+        call flush_ring
         jmp capture_key
-        ; BIOSes before the AT neither set nor use the words that give the
-        ; buffer's ends: words that do not hold head and tail say nothing,
-        ; and the buffer is where those BIOSes keep it. Should that not hold
-        ; them either, nothing is read: no word outside the buffer is taken
-        ; for a key.
 capture_other_ends:                     ; EAX = head, tail; SI = head
-        mov di, [BIOS_BUFFER_TAIL]
-        mov bx, [BIOS_BUFFER_START]
-        mov cx, [BIOS_BUFFER_END]
-        ; Whether BX to CX (CX past the last slot) holds head SI and tail
-        ; DI, whole words from its start in a buffer of whole words:
-        ; stepping word by word from head then reads only the buffer's own
-        ; words and comes to tail. If not, the standard buffer's check
-        ; decides, on the same head and tail: the standard ends come
-        ; second, never first.
-        mov dx, bx
-        or dx, cx
-        or dx, si
-        or dx, di
-        test dl, 1
-        jnz capture_standard
-        cmp si, bx
-        jb capture_standard
-        cmp di, bx
-        jb capture_standard
-        cmp si, cx
-        jae capture_standard
-        cmp di, cx
-        jb capture_more
-        jmp capture_standard
+        KEYBOARD_BUFFER_OTHER_ENDS capture_standard, capture_more
 capture_end:
 
-; Keyboard service (INT 16h).
-;   In:   AH = the function; CX = the key of function 05h.
-;   Out:  AX: the key (00h, 01h, 10h, 11h), the shift state (02h with AH =
-;         0, 12h), AL = 0 or 1 (05h); ZF after 01h and 11h (1: no key).
-;   Kept: every other register; the flags as the caller had them, but
-;         after 01h and 11h, which return those of their own test (ZF)
-;         with IF = 1.
-;   IF:   as the opening of this file says.
-;   Stack, the caller's: its IP, CS, FLAGS, and under them BX while the
-;         ring is read or peeked (8 bytes), BX and DX while 05h stores
-;         into it. 02h first pushes a frame of
-;         its own (FLAGS, CS, IP) for the IRET that ends 12h's path. That
-;         path calls the previous handler as an interrupt, then pushes DS,
-;         ES and a PUSHAD record, at whose SP+28 lies the saved AX that
-;         the POPAD gives back as the answer; its peek is called with an
-;         interrupt's frame too, which the peek's RETF 2 takes off.
-; The enhanced read and peek (10h, 11h) are served from the ring as 00h and
-; 01h are, each word as the BIOS's own function shows it: programs that use
-; them (DOSBox's own shell on EGA and VGA machines) would otherwise never
-; get a key. The shift flags (02h, with AH cleared)
+; Keyboard service (INT 16h). Preserves every register but AX; the flags come
+; back as the caller had them, except after functions 01h and 11h: ZF from
+; its own test, IF = 1. Interrupts are on from the switch word (STI) until
+; the function is known, and in the shift-state path's call of the previous
+; handler and around its peek; from the ring's first test on they are off,
+; but in the halts of the key read's wait, and from each key that ends the
+; wait and each mark that a read or a peek drops, back through the switch
+; word to that test.
+; The enhanced read and peek (10h, 11h) are served from the ring like 00h and
+; 01h: programs that use them (DOSBox's own shell on EGA and VGA machines)
+; would otherwise never get a key. The shift flags (02h, with AH cleared)
 ; and the extended shift flags (12h) are the BIOS's, with the shift keys
 ; added that the key waiting next in the ring comes with when a key script
 ; or an append brought it: a program such as FreeDOS Edit asks whether Alt
 ; is down before it reads a scripted Alt-F, and must find it down then, also
 ; behind a mark.
-; Function 05h stores a key in the ring as the BIOS does in its buffer;
-; every other function returns at once.
+; Every other function returns at once.
+;
+; The read's wait gives the processor back as a BIOS's does: it tells a
+; multitasker that it waits for the keyboard, and halts between its looks
+; at the ring, so that an idle machine idles. A multitasker may run others
+; until a key comes and answer CF = 1, a BIOS answers CF = 0 or does not
+; know the call: the look after it decides in every case, with interrupts
+; off up to the HLT, which STI's shadow joins to it, so that a key that
+; comes after the look ends the halt. The look asks whether tail has moved
+; from where head was when the ring was found empty: any key put in since
+; moves it, also one that a read from inside an interrupt took again, and
+; such a read may have switched the buffer Off, whose keys the BIOS then
+; has; so every key goes round through the switch word. A switch Off that
+; puts no key in (function 1 from inside an interrupt or from another task)
+; leaves the wait on the ring until a key is put in, as the first keystroke
+; does once the buffer is On again.
+service_idle:                           ; BX = head, on the stack the caller's BX
+        push ax
+        mov ax, KEYBOARD_BUSY
+        int SYSTEM_SERVICES
+        pop ax
+.look:  cli
+        cmp bx, [cs:key_ring + RING_TAIL]
+        jne service_switch.open         ; a key came
+        sti
+        hlt
+        jmp .look
         jmp far [cs:previous_int16]
 keyboard_service:
 service_switch:
         sti
         nop
+        test ah, 0xEE                   ; 00h, 01h, 10h and 11h go on; bit 0 is the peek's
+        jz .again
         cmp ah, 0x12
         je .shift_state
-        ja .done
         cmp ah, 0x02
-        je .shift_flags
-        test ah, 0xEE                   ; 00h, 01h, 10h and 11h go on; bit 0 is the peek's,
-        jnz .other                      ; bit 4 the enhanced functions'
+        jne .other
+.shift_flags:                           ; 02h by the path of 12h, called as an interrupt, then AH cleared
+        pushf
+        push cs
+        call .shift_state
+        mov ah, 0
+        iret
         ; A real key at head is read or peeked by the same steps. Marks
         ; are for this service alone: no program ever sees one, so a
         ; program that peeks and then reads gets from the read the key the
@@ -239,31 +200,29 @@ service_switch:
 .key:   test ah, 0x01                   ; ZF = 0 for the peek: its answer
         mov ax, bx
         jnz .peeked
-        mov bx, [cs:key_ring + RING_HEAD]
-        inc bx
-        and bh, SLOT_HIGH_MASK
-        mov [cs:key_ring + RING_HEAD], bx
+        call .taken
         pop bx
 .done:  iret
-.drop:  mov bx, [cs:key_ring + RING_HEAD] ; dropped, with a moment open after it
-        inc bx
-        and bh, SLOT_HIGH_MASK
-        mov [cs:key_ring + RING_HEAD], bx
-.open:  pop bx
-.wait:  sti
+.drop:  call .taken                     ; dropped, with a moment open after it
+.open:  pop bx                          ; (the switch word's STI opens it)
         jmp keyboard_service            ; through the switch word, with the caller's AH:
                                         ; a read from inside an interrupt may have
                                         ; switched the buffer Off while this one waited,
                                         ; and then the BIOS has the keys
-.empty: add bx, bx
-        test ah, 0x01
-        jz .open                        ; the read waits
+.empty: test ah, 0x01
+        jz service_idle                 ; the read waits
+        add bx, bx
         mov ax, [cs:key_ring + RING_SLOTS + bx] ; the peek shows the word at head,
         cmp ax, ax                      ; with ZF = 1: no key
 .peeked:
         pop bx
         sti                             ; the flags of the peek's own test
         retf 2
+.taken: mov bx, [cs:key_ring + RING_HEAD] ; head to the next slot
+        inc bx
+        and bh, SLOT_HIGH_MASK
+        mov [cs:key_ring + RING_HEAD], bx
+        ret
 %if FIRST_SPECIAL_WORD != 0xF000 || OFF_SPECIAL_SCAN < 0xF0
 %error "special words are told by their scan byte"
 %endif
@@ -341,12 +300,6 @@ service_switch:
         pop dx
         pop bx
         iret
-.shift_flags:                           ; 02h by the path of 12h, called as an interrupt, then AH cleared
-        pushf
-        push cs
-        call .shift_state
-        mov ah, 0
-        iret
 .shift_state:                           ; the caller's flags come back with the IRET
         pushf
         call far [cs:previous_int16]
@@ -374,23 +327,17 @@ service_switch:
         mov ax, [key_ring + RING_SLOTS + si]
         call carried_shift_of           ; BX = what the key comes with
 .add:   mov bp, sp                      ; the stack is SS:SP: ESP's upper half is the caller's
-        or [bp + 28], bx                ; into the answer: the saved AX, which POPAD gives back
+        or [bp + pushad_frame.eax], bx  ; into the answer: the saved AX, which POPAD gives back
         popad
         pop es
         pop ds
         iret
 
-; INT 11h: presence answer and buffer control service.
-;   In:   AX = FFFDh, CX = 0, BX = PILEUP's signature, DL = the function;
-;         or AX = C0DEh (the short form) and DL; DS:SI = function 4's list.
-;   Out:  the presence answer (CX:BX) or the function's results (AX, DX,
-;         SI), CF in the caller's saved flags.
-;   Kept: every other register and flag; calls for others leave through
-;         the previous vector with every register as the caller set it.
-;   IF:   off throughout, so an append cannot interleave with a capture.
-;   Stack, the caller's: once .served has pushed BP, SP+0 BP, SP+2 IP,
-;         CS, FLAGS (BP + 6 the flags' word); the append keeps ES, DI, CX
-;         and BX under the frame until it is done.
+; INT 11h: presence answer and buffer control service. Preserves every
+; register but the results; CF is set or cleared in the caller's saved
+; flags. Interrupts are off throughout, so an append cannot interleave with
+; a capture; calls for others leave through the previous vector with every
+; register as the caller set it.
 pass_on:
         jmp far [cs:previous_int11]
 control_entry:
@@ -412,19 +359,23 @@ control_entry:
         mov bx, PRESENCE_ANSWER
         iret
 %if FUNCTION_ON != FUNCTION_PRESENCE + 2 || FUNCTION_STATUS != FUNCTION_ON + 1 || \
-    FUNCTION_APPEND != FUNCTION_ON + 2 || FUNCTION_FLUSH != FUNCTION_ON + 3
-%error "the functions are told apart in the order 0 and 1, 2, then 3 to 5"
+    FUNCTION_APPEND != FUNCTION_ON + 2 || FUNCTION_FLUSH != FUNCTION_ON + 3 || \
+    FUNCTION_PUT_AT_HEAD != FUNCTION_ON + 4
+%error "the functions are told apart around 2, 4 and 6: 0 and 1, 2, 3, 4, 5, 6, then 7 up"
 %endif
-.serve: cmp dl, FUNCTION_APPEND
-        je .append
-        cmp dl, FUNCTION_STATUS
-        je .status
-        cmp dl, FUNCTION_FLUSH
-        je .flush
-        cmp dl, FUNCTION_ON
+.serve: cmp dl, FUNCTION_ON
         je .on
-        ja .unknown                     ; 6 and up: 3 to 5 are above
-        call switch_off                 ; 1, and the short form's 0
+        jb .off
+        cmp dl, FUNCTION_APPEND
+        je .append
+        jb .status
+        cmp dl, FUNCTION_PUT_AT_HEAD
+        je .append                      ; which measures the list for both
+        jb .flush
+.unknown:                               ; 7 and up
+        stc
+        jmp .served
+.off:   call switch_off                 ; 1, and the short form's 0
         jmp .done
 .on:    mov word [cs:capture_switch], SWITCH_CAPTURE_ON ; the capture's word first
         mov word [cs:service_switch], SWITCH_SERVICE_ON
@@ -434,15 +385,12 @@ control_entry:
         mov dx, RING_SLOT_COUNT         ; what the ring's size word holds
 .done:  clc
         jmp .served
-.unknown:
-        stc
-        jmp .served
-.flush: and dword [cs:key_ring + RING_HEAD], 0 ; CF = 0
+.flush: call flush_ring                 ; CF = 0
 .served:
         push bp
-        mov bp, sp                      ; [bp + 6]: the caller's flags
-        rcr word [bp + 6], 1            ; CF into their carry bit, the rest
-        rol word [bp + 6], 1            ; back where it was
+        mov bp, sp                      ; BP + 2: the INT's frame
+        rcr word [bp + 2 + iret_frame.flags], 1 ; CF into the caller's carry bit,
+        rol word [bp + 2 + iret_frame.flags], 1 ; the rest back where it was
         pop bp
         iret
         ; Function 4: the keys of the caller's list at DS:SI up to its zero
@@ -453,11 +401,18 @@ control_entry:
         ; first, over no more words than the room and its zero word, and
         ; the keys are then stored in at most two runs, split where the
         ; ring wraps, so that the loop per key stays four instructions.
+        ; Function 6 measures the list the same way and puts its keys at
+        ; the ring's head instead, ahead of the keys that wait, to be read
+        ; next in list order; all of them, or none when the ring has no
+        ; room for the whole list. Its answer is function 4's: CF = 0 and
+        ; SI on the zero word when they were put, CF = 1, DX = 0 and SI
+        ; on the list's first key (AX) when not.
 .append:
         push es
         push di
         push cx
         push bx
+        push dx                         ; DL: which of the two
         cld
         mov bx, [cs:key_ring + RING_TAIL]
         mov dx, [cs:key_ring + RING_HEAD]
@@ -472,10 +427,35 @@ control_entry:
         xor ax, ax
         repne scasw                     ; CX = 0 when no zero word came in time
         sub dx, cx                      ; the keys taken: up to the zero word, or the room
+        pop cx
+        cmp cl, FUNCTION_APPEND
         mov cx, dx
         push cs
         pop es
-.run:   jcxz .stored                    ; CX keys left, to store from slot BX on
+        jne .ahead
+        call .run
+        mov [cs:key_ring + RING_TAIL], bx
+.stored:
+        mov ax, [si]                    ; the word it stopped at
+        pop bx
+        pop cx
+        pop di
+        pop es
+        cmp ax, 1                       ; CF = 1 for the zero word,
+        cmc                             ; then 1 for any other
+        jmp .served
+.ahead: cmp word [di - 2], 0            ; the scan's last word: is it the zero word?
+        jne .refused
+        mov bx, [cs:key_ring + RING_HEAD]
+        sub bx, dx
+        and bh, SLOT_HIGH_MASK
+        mov [cs:key_ring + RING_HEAD], bx ; no read comes before the keys are in
+        call .run
+        jmp .stored
+.refused:
+        xor dx, dx
+        jmp .stored
+.run:   jcxz .ran                       ; CX keys left, to store from slot BX on
         lea di, [bx + key_ring + RING_SLOTS]
         add di, bx
         mov ax, RING_SLOT_COUNT
@@ -486,26 +466,25 @@ control_entry:
 .split: sub cx, ax
         xchg ax, cx                     ; CX for this run, AX left for the next
 .key:   movsw
-        btr [cs:key_ring + RING_TYPED], bx ; an appended key is no keystroke
+        btr [cs:key_ring + RING_TYPED], bx ; a key put by a program is no keystroke
         inc bx
         loop .key
         and bh, SLOT_HIGH_MASK
         xchg ax, cx
         jmp .run
-.stored:
-        mov [cs:key_ring + RING_TAIL], bx
-        mov ax, [si]                    ; the word it stopped at
-        pop bx
-        pop cx
-        pop di
-        pop es
-        cmp ax, 1                       ; CF = 1 for the zero word,
-        cmc                             ; then 1 for any other
-        jmp .served
+.ran:   ret
 
 ; Both switch words Off, the capture's first. Interrupts are off in every
 ; caller: no interrupt sees one hook On and the other Off.
 switch_off:
         mov word [cs:capture_switch], SWITCH_OFF
         mov word [cs:service_switch], SWITCH_OFF
+        ret
+
+; The ring emptied: head and tail at the first slot. Gives CF = 0.
+%if RING_TAIL != RING_HEAD + 2
+%error "head and tail are cleared as one dword"
+%endif
+flush_ring:
+        and dword [cs:key_ring + RING_HEAD], 0
         ret

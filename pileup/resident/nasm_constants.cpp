@@ -3,6 +3,7 @@
 // linked.
 #include "common/nasm_constants.h"
 #include "pileup/resident/resident.h"
+#include "platform/bios.h"
 
 void nasm_constants() {
     nasm::shared_constants();
@@ -20,6 +21,7 @@ void nasm_constants() {
     NASM_CONSTANT(FUNCTION_STATUS, resident_service::function::status);
     NASM_CONSTANT(FUNCTION_APPEND, resident_service::function::append);
     NASM_CONSTANT(FUNCTION_FLUSH, resident_service::function::flush);
+    NASM_CONSTANT(FUNCTION_PUT_AT_HEAD, resident_service::function::put_at_head);
     NASM_CONSTANT(FLUSH_CHORD_MASK, flush_chord_mask);
     NASM_CONSTANT(FLUSH_CHORD, flush_chord);
     NASM_CONSTANT(BIOS_CTRL_FLAG, shift_flag::ctrl);
@@ -31,4 +33,6 @@ void nasm_constants() {
     NASM_CONSTANT(ALT_CHARACTER, enhanced_key::alt_character);
     NASM_CONSTANT(KEEPS_HIGH_SCANS, enhanced_key::keeps_high_scans);
     NASM_CONSTANT(KEEPS_ALT_CHARACTERS, enhanced_key::keeps_alt_characters);
+    NASM_CONSTANT(SYSTEM_SERVICES, system_services::interrupt);
+    NASM_CONSTANT(KEYBOARD_BUSY, system_services::keyboard_busy);
 }

@@ -4,13 +4,13 @@ environment's CXXFLAGS add. Configures the project once per case into a
 scratch folder of its own (tests off), builds only the DOS executables, all
 cases at once, and compares each with the one this build made.
 
-    build_types.py SOURCE_DIR SCRATCH_DIR DOS_OUTPUT_DIR GENERATOR CC CXX"""
+    build_types.py CMAKE SOURCE_DIR SCRATCH_DIR DOS_OUTPUT_DIR GENERATOR CC CXX"""
 import concurrent.futures
 import os
 import subprocess
 import sys
 
-SOURCE_DIR, SCRATCH_DIR, DOS_OUTPUT_DIR, GENERATOR, CC, CXX = sys.argv[1:7]
+CMAKE, SOURCE_DIR, SCRATCH_DIR, DOS_OUTPUT_DIR, GENERATOR, CC, CXX = sys.argv[1:8]
 EXECUTABLES = ("MACPAD.EXE", "PILEUP.EXE", "MACTEXT.EXE")
 TARGETS = ("macpad_exe", "pileup_exe", "mactext_exe")
 # Folder: (build type, CXXFLAGS). "None" with hardening flags of the kind a
@@ -28,16 +28,16 @@ CASES = {
 
 def build(folder, build_type, cxxflags):
     binary = os.path.join(SCRATCH_DIR, folder)
-    configure = ["cmake", "-S", SOURCE_DIR, "-B", binary, "-G", GENERATOR, "-DBUILD_TESTING=OFF",
+    configure = [CMAKE, "-S", SOURCE_DIR, "-B", binary, "-G", GENERATOR, "-DBUILD_TESTING=OFF",
                  f"-DCMAKE_C_COMPILER={CC}", f"-DCMAKE_CXX_COMPILER={CXX}",
                  # What CXXFLAGS give a first configure, given again on every one.
                  f"-DCMAKE_CXX_FLAGS={cxxflags}"]
     if build_type is not None:
         configure.append(f"-DCMAKE_BUILD_TYPE={build_type}")
-    for command in (configure, ["cmake", "--build", binary, "-j2", "--target", *TARGETS]):
+    for command in (configure, [CMAKE, "--build", binary, "-j2", "--target", *TARGETS]):
         done = subprocess.run(command, capture_output=True, text=True)
         if done.returncode:
-            return [f"{folder}: {' '.join(command[:3])} failed:\n{done.stdout[-3000:]}{done.stderr[-3000:]}"]
+            return [f"{folder}: {' '.join(command[1:3])} failed:\n{done.stdout[-3000:]}{done.stderr[-3000:]}"]
     faults = []
     for name in EXECUTABLES:
         with open(os.path.join(DOS_OUTPUT_DIR, name), "rb") as f:

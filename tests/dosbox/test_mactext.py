@@ -26,7 +26,7 @@ def macro_file(macros):
 
 MACROS = [(0x3F00, [0x2064, 0x1769, 0x1372, 0x1C0D]), (0x1E00, [ord(c) for c in "Dear Sir,"] + [0x000D]),
           (0x4400, [])]
-LISTING = (b"<f5> = <2064><1769><1372><1C0D>\r\n"
+LISTING = (b"<f5> = <\"dir\"><enter>\r\n"
            b"<&a> = Dear<sp>Sir,<nt>\r\n"
            b"<f10> =\r\n")
 
@@ -41,10 +41,13 @@ class Mactext(unittest.TestCase):
                  + errorlevel_lines("MACTEXT MADE.MAC > AGAIN.TXT", "AGAIN.RC")
                  + errorlevel_lines("MACTEXT NONE.MAC > NONE.TXT", "NONE.RC")
                  + errorlevel_lines("MACTEXT WRONG.TXT WRONG.MAC > WRONG.OUT", "WRONG.RC")
-                 + errorlevel_lines("MACTEXT > HELP.TXT", "HELP.RC"))
+                 + errorlevel_lines("MACTEXT > HELP.TXT", "HELP.RC")
+                 # The end of the input would answer N: /Y asks nothing.
+                 + errorlevel_lines("MACTEXT LIST.TXT MADE.MAC /Y > YES.TXT < EMPTY.TXT", "YES.RC"))
         cls.files = run_batch(PROGRAMS, batch, {
             "IN.MAC": macro_file(MACROS),
             "WRONG.TXT": b"<f1> = a\r\n<f2> = <F2>\r\n",
+            "EMPTY.TXT": b"",
         })
 
     def test_listing_a_file_that_macpad_saved(self):
@@ -60,14 +63,20 @@ class Mactext(unittest.TestCase):
         self.assertEqual(self.files["AGAIN.TXT"], LISTING)
         self.assertEqual(exit_code(self.files, "AGAIN.RC"), 0)
 
-    def test_an_error_names_line_and_column_and_writes_nothing(self):
-        self.assertEqual(self.files["WRONG.OUT"], b"Line 2, column 8: Unknown key name.\r\n")
+    # Errors go to the console (handle 2), which "> FILE" does not take:
+    # the redirected files stay empty.
+    def test_an_error_writes_nothing(self):
+        self.assertEqual(self.files["WRONG.OUT"], b"")
         self.assertEqual(exit_code(self.files, "WRONG.RC"), 1)
         self.assertNotIn("WRONG.MAC", self.files)
 
     def test_a_missing_macro_file(self):
-        self.assertEqual(self.files["NONE.TXT"], b"No such file found.\r\n")
+        self.assertEqual(self.files["NONE.TXT"], b"")
         self.assertEqual(exit_code(self.files, "NONE.RC"), 1)
+
+    def test_slash_y_overwrites_without_asking(self):
+        self.assertEqual(self.files["YES.TXT"], b"Macros in the new file: 3\r\n")
+        self.assertEqual(exit_code(self.files, "YES.RC"), 0)
 
     def test_help_screen(self):
         lines = self.files["HELP.TXT"].split(b"\r\n")

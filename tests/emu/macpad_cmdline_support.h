@@ -85,11 +85,14 @@ struct Macpad : emu_test::ProgramMachine {
     // Puts macros into the resident copy as the menu would: trigger i with
     // the body given.
     void add_macro(uint16_t trigger, std::initializer_list<uint16_t> body) {
+        add_macro(trigger, std::vector<uint16_t>(body));
+    }
+    void add_macro(uint16_t trigger, const std::vector<uint16_t>& body) {
         const uint16_t slot = count();
         set_table_word(uint16_t(triggers_offset + 2 * slot), trigger);
         uint16_t at = uint16_t(bodies_offset + body_bytes * slot);
         for (int i = 0; i < 15; ++i) {
-            set_table_word(uint16_t(at + 2 * i), i < int(body.size()) ? body.begin()[i] : 0);
+            set_table_word(uint16_t(at + 2 * i), i < int(body.size()) ? body[size_t(i)] : 0);
         }
         set_table_word(count_offset, uint16_t(slot + 1));
     }

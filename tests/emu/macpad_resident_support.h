@@ -14,7 +14,7 @@ using macpad_test::bodies_offset, macpad_test::body_bytes;
 namespace key = emupc::key;
 
 inline constexpr uint16_t alt_m = key::alt_m, ctrl_2 = key::ctrl_2;
-inline constexpr uint16_t F6 = 0x4000;
+inline constexpr uint16_t F6 = 0x4000, F7 = 0x4100;
 inline uint16_t k(char c) { return emupc::key_of(c); }
 
 inline const std::string first_prompt = "MACPAD: Type macro key, ending with ^@, or hot key itself.";
@@ -60,6 +60,21 @@ struct Resident : Macpad {
         std::vector<uint16_t> expected = body;
         expected.push_back(key::enter);
         ASSERT_EQ(read(expected.size()), expected);
+    }
+
+    // `trigger` with fourteen keys behind it, the BIOS buffer's fifteen:
+    // once the trigger is read there is room for one key, and a macro of
+    // two or more does not fit.
+    void type_crowded(uint16_t trigger) {
+        pc.press(trigger);
+        for (int i = 0; i < 14; ++i) pc.press(emupc::key_of('x'));
+    }
+
+    // A macro of fifteen keys (z), for which only an empty BIOS buffer has
+    // room: with any key waiting behind it, its trigger comes as itself,
+    // with a beep.
+    void add_long_macro(uint16_t trigger) {
+        add_macro(trigger, std::vector<uint16_t>(15, emupc::key_of('z')));
     }
 
     void lock(emupc::Lock l) { pc.toggle(l); }

@@ -103,15 +103,18 @@ struct Pileup : emu_test::ProgramMachine {
         return out.value_or(emupc::Regs{});
     }
 
-    // Function 4 with the words at the scratch area; gives the registers.
-    emupc::Regs append(const std::vector<uint16_t>& words, uint16_t at = 0x100) {
+    // Function 4 (or `function`) with the words at the scratch area, ended
+    // by a zero word; gives the registers.
+    emupc::Regs append(const std::vector<uint16_t>& words, uint16_t at = 0x100, uint8_t function = 4) {
         for (size_t i = 0; i < words.size(); ++i) pc.poke16(pc.scratch_segment(), uint16_t(at + 2 * i), words[i]);
         pc.poke16(pc.scratch_segment(), uint16_t(at + 2 * words.size()), 0);
         emupc::Regs in = emu_test::marked_registers();
         in.ds = pc.scratch_segment();
         in.esi = (in.esi & 0xFFFF0000) | at;
-        return control(4, in);
+        return control(function, in);
     }
+    // Function 6: the words at the ring's head, all or none.
+    emupc::Regs put_at_head(const std::vector<uint16_t>& words, uint16_t at = 0x100) { return append(words, at, 6); }
 
     emupc::Regs keyboard(uint8_t function, emupc::Regs in = emu_test::marked_registers()) {
         in.eax = (in.eax & 0xFFFF00FF) | uint32_t(function) << 8;

@@ -138,6 +138,36 @@ TEST(MacpadCommandLine, DosOneIsRefusedWithoutAnExitCode) {
     EXPECT_EQ(r.stdout_text, "DOS 2 or above needed.\r\n");
 }
 
+// DOSBox's VER SET 1 0 makes a DOS that has every call report version 1:
+// the programs go by the version it reports, for all three of them, and
+// take version 2 as enough.
+TEST(MacpadCommandLine, EveryVersionBelowTwoIsRefusedByAllThreePrograms) {
+    const std::filesystem::path programs[] = {macpad, pileup_test::pileup, emu_test::dos_folder / "MACTEXT.EXE"};
+    const struct {
+        uint8_t major, minor;
+        bool refused;
+    } versions[] = {{1, 0, true}, {1, 99, true}, {2, 0, false}};
+    for (const auto& program : programs) {
+        for (const auto& version : versions) {
+            SCOPED_TRACE(program.filename().string() + " under " + std::to_string(version.major) + "." +
+                         std::to_string(version.minor));
+            emupc::Config config;
+            config.dos_major = version.major;
+            config.dos_minor = version.minor;
+            config.dos_1_calls_only = false;
+            emupc::Pc pc(config);
+            auto r = pc.run(program, "");
+            if (version.refused) {
+                EXPECT_EQ(r.ending, Ending::terminated) << r.fault;
+                EXPECT_EQ(r.stdout_text, "DOS 2 or above needed.\r\n");
+            } else {
+                EXPECT_EQ(r.ending, Ending::exited) << r.fault;
+                EXPECT_EQ(r.stdout_text.find("DOS 2 or above needed."), std::string::npos);
+            }
+        }
+    }
+}
+
 // On an 8086 the processor test refuses the program with exit code 1;
 // under DOS 1, which comes back from that exit, it still ends, by the INT
 // 20h at the start of its PSP, before any instruction of an 80386.

@@ -10,9 +10,9 @@ using emupc::Ending;
 
 namespace {
 
-constexpr uint16_t most_paragraphs = 429;
+constexpr uint16_t most_paragraphs = 440;
 
-TEST(MacpadInstall, KeepsAtMost429Paragraphs) {
+TEST(MacpadInstall, KeepsAtMost440Paragraphs) {
     Resident m;
     auto r = m.run("RUN");
     ASSERT_EQ(r.ending, Ending::stayed_resident) << r.fault;
@@ -90,10 +90,12 @@ TEST(MacpadInstall, TheResidentCopyNeedsNothingOfTheStartUpPart) {
     m.type({alt_m, key::F5, k('a'), k('b'), ctrl_2, key::enter});
     ASSERT_EQ(m.read(3), (std::vector<uint16_t>{k('a'), k('b'), key::enter}));
     m.lock(emupc::Lock::num);
-    m.type({key::F5, k('q')});  // the beep
-    EXPECT_EQ(m.read(2), (std::vector<uint16_t>{key::F5, k('q')}));
+    m.type_crowded(key::F5);  // the beep
+    EXPECT_EQ(m.read(15), (std::vector<uint16_t>{key::F5, k('x'), k('x'), k('x'), k('x'), k('x'), k('x'), k('x'),
+                                                 k('x'), k('x'), k('x'), k('x'), k('x'), k('x'), k('x')}));
     m.type({key::F5});
     EXPECT_EQ(m.read(2), (std::vector<uint16_t>{k('a'), k('b')}));
+    m.lock(emupc::Lock::num);  // off: the menu reads F5 itself
     m.type({alt_m, key::F5, k('k'), key::F5, k('d'), ctrl_2, key::enter});
     EXPECT_EQ(m.read(1), std::vector<uint16_t>{key::enter});
     EXPECT_EQ(m.count(), 0);
@@ -112,11 +114,12 @@ TEST(MacpadInstall, ResidentStackDepth) {
     m.type({alt_m, key::F5, k('o'), k('c'), ctrl_2, key::enter});
     ASSERT_EQ(m.read(4), (std::vector<uint16_t>{k('a'), k('b'), k('c'), key::enter}));
     m.lock(emupc::Lock::num);
-    m.type({key::F5, k('q')});
-    ASSERT_EQ(m.read(2), (std::vector<uint16_t>{key::F5, k('q')}));
+    m.add_long_macro(F7);
+    m.type({F7, k('q')});
+    ASSERT_EQ(m.read(2), (std::vector<uint16_t>{F7, k('q')}));
     // The deepest: a beep inside a key read of the menu (a trigger typed
-    // there with another key waiting).
-    m.type({alt_m, key::F5, k('q'), k('k'), ctrl_2, key::enter});
+    // there with another key waiting, and no room for its macro).
+    m.type({alt_m, F7, k('q'), k('k'), ctrl_2, key::enter});
     ASSERT_EQ(m.read(1), std::vector<uint16_t>{key::enter});
     const std::string stack = m.pc.peek(s, bottom, top - bottom);
     const size_t untouched = stack.find_first_not_of('\xA5');

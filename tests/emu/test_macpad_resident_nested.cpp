@@ -193,16 +193,18 @@ TEST(MacpadNestedRead, AMacroKeyThatAnUnservedReadTakesIsCounted) {
 
 // How deep the resident stack goes when a read from inside an interrupt
 // opens the menu while the program waits, and a beep sounds inside one of
-// the menu's reads (a trigger typed there with another key waiting).
+// the menu's reads (a trigger typed there with another key waiting, and
+// no room for its macro).
 TEST(MacpadNestedRead, ResidentStackDepth) {
     WithPopup m;
+    m.add_long_macro(F7);
     const uint16_t s = m.segment();
     const uint16_t bottom = macpad_test::symbol("resident_stack"), top = macpad_test::symbol("resident_stack_top");
     m.pc.poke(s, bottom, std::string(top - bottom, '\xA5'));
     m.lock(Lock::num);
     m.arm();
     m.pc.queue_press(alt_m, 100'000);
-    m.pc.queue_press(key::F5, 300'000);
+    m.pc.queue_press(F7, 300'000);
     m.pc.queue_press(k('q'), 300'000);
     m.type_slowly({k('k'), ctrl_2, k('x'), k('y')}, 500'000);
     EXPECT_EQ(m.program_read(), k('y'));
@@ -217,9 +219,9 @@ TEST(MacpadNestedRead, ResidentStackDepth) {
 
 // A key typed at every instruction boundary of a read from inside an
 // interrupt that plays a macro: whenever it comes, the pop-up gets the
-// macro's first key and the program the rest and then the key, or (the key
-// came before the buffer was tested) the trigger as itself and then the
-// key; nothing is lost and every register of both comes back.
+// macro's first key and the program the rest and then the key, which the
+// macro goes ahead of; nothing is lost and every register of both comes
+// back.
 TEST(MacpadNestedRead, AKeyAtEveryInstructionOfTheNestedRead) {
     constexpr uint64_t start = 1000;
     auto fresh = [] {
@@ -233,31 +235,23 @@ TEST(MacpadNestedRead, AKeyAtEveryInstructionOfTheNestedRead) {
     {
         auto m = fresh();
         ASSERT_EQ(m->program_read(), k('b'));
-        length = m->pc.last_measure().instructions;
+        length = m->pc.last_measure().elapsed;
     }
     ASSERT_GT(length, start);
-    std::set<std::string> outcomes;
     for (uint64_t at = start; at <= length + 20; ++at) {
         auto m = fresh();
         m->pc.queue_press(k('x'), at);
         auto first = m->program_read();
         ASSERT_TRUE(first) << "a key lost, typed at instruction " << at;
         const std::vector<uint16_t> popup = m->popup_keys();
-        if (popup == std::vector<uint16_t>{k('a')}) {
-            EXPECT_EQ(*first, k('b')) << at;
-            EXPECT_EQ(m->program_read(), k('x')) << "typed at instruction " << at;
-            outcomes.insert("macro");
-        } else {
-            EXPECT_EQ(popup, std::vector<uint16_t>{key::F5}) << at;
-            EXPECT_EQ(*first, k('x')) << at;
-            EXPECT_EQ(m->beeps(), 1) << at;
-            outcomes.insert("trigger");
-        }
+        EXPECT_EQ(popup, std::vector<uint16_t>{k('a')}) << at;
+        EXPECT_EQ(*first, k('b')) << at;
+        EXPECT_EQ(m->program_read(), k('x')) << "typed at instruction " << at;
+        EXPECT_EQ(m->beeps(), 0) << at;
         EXPECT_EQ(m->popup_registers_changed(), 0) << at;
         EXPECT_EQ(m->pc.dropped_keys(), 0u) << at;
         if (HasFailure()) break;
     }
-    EXPECT_EQ(outcomes.size(), 2u) << "both cases were met";
     std::printf("[ measure  ] nested read: keys at instructions %llu to %llu\n", (unsigned long long)start,
                 (unsigned long long)(length + 20));
 }
@@ -278,7 +272,7 @@ Sweep popup_at_every_instruction(const Fresh& fresh, const Expected& expected) {
     {
         auto m = fresh();
         EXPECT_TRUE(m->program_read()) << "the read comes back";
-        sweep.length = m->pc.last_measure().instructions;
+        sweep.length = m->pc.last_measure().elapsed;
     }
     for (uint64_t at = 0; at <= sweep.length + 20; ++at) {
         auto m = fresh();
@@ -299,15 +293,17 @@ Sweep popup_at_every_instruction(const Fresh& fresh, const Expected& expected) {
 }
 
 // The pop-up's read at every instruction boundary of a program's read that
-// beeps (a trigger with another key waiting): served while the program's
+// beeps (a trigger with another key waiting and no room for its macro):
+// served while the program's
 // read waits, passed on while the beep sounds; either way each key reaches
 // exactly one of the two and every register of both comes back.
 TEST(MacpadNestedRead, APopUpAtEveryInstructionOfARead) {
     const emupc::Config quick_ticks{.instructions_per_tick = 300};
     auto fresh = [&] {
         auto m = std::make_unique<WithPopup>(quick_ticks);
+        m->add_long_macro(F7);
         m->lock(Lock::num);
-        m->type({key::F5, k('q')});
+        m->type({F7, k('q')});
         m->arm();
         return m;
     };
@@ -315,7 +311,7 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfARead) {
     const Sweep sweep = popup_at_every_instruction(fresh, [&](WithPopup& m, uint64_t typed_at) {
         const emupc::Beep& beep = m.pc.beeps().at(0);
         met.insert(beep.on_at <= typed_at && typed_at < beep.off_at ? "during the beep" : "outside it");
-        return std::multiset<uint16_t>{key::F5, k('q'), k('p')};
+        return std::multiset<uint16_t>{F7, k('q'), k('p')};
     });
     EXPECT_EQ(met.size(), 2u) << "the pop-up came both during the beep and outside it";
     std::printf("[ measure  ] pop-up at instructions 0 to %llu of a read\n", (unsigned long long)(sweep.length + 20));
@@ -327,18 +323,18 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfARead) {
 // then plays. Passed on unserved during the scan, served elsewhere, the
 // pop-up's read takes exactly one key, no key is lost or comes twice, and
 // every register of both callers comes back. A trigger that the pop-up
-// reads while its key waits goes to it as itself, with a beep.
+// reads while its own key waits plays too, its macro ahead of that key:
+// nothing beeps.
 TEST(MacpadNestedRead, APopUpAtEveryInstructionOfTheLookup) {
     constexpr uint16_t last_trigger = 0x0080;  // Alt with 128 on the keypad
     struct LookupCase {
         const char* what;
         uint16_t typed;
-        std::multiset<uint16_t> keys;    // what the program and the pop-up get between them
-        std::multiset<uint16_t> beeped;  // the same when the trigger went as itself
+        std::multiset<uint16_t> keys;  // what the program and the pop-up get between them
     };
     const LookupCase cases[] = {
-        {"a key that is no trigger", k('q'), {k('q'), k('p')}, {}},
-        {"the trigger in slot 127", last_trigger, {k('a'), k('b'), k('p')}, {last_trigger, k('p')}},
+        {"a key that is no trigger", k('q'), {k('q'), k('p')}},
+        {"the trigger in slot 127", last_trigger, {k('a'), k('b'), k('p')}},
     };
     for (const LookupCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,7 +347,10 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfTheLookup) {
             m->arm();
             return m;
         };
-        const Sweep sweep = popup_at_every_instruction(fresh, [&](WithPopup& m, uint64_t) { return m.beeps() ? c.beeped : c.keys; });
+        const Sweep sweep = popup_at_every_instruction(fresh, [&](WithPopup& m, uint64_t) {
+            EXPECT_EQ(m.beeps(), 0);
+            return c.keys;
+        });
         EXPECT_GT(sweep.length, 128u) << "the scan is part of the read";
         EXPECT_TRUE(sweep.popup_got.count(k('p'))) << "the pop-up came while the program's key was tested";
         EXPECT_GT(sweep.popup_got.size(), 1u) << "and before its read took its key";
@@ -364,7 +363,7 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfTheLookup) {
 // hand-off (a macro of one key). Whichever read takes the macro's key gets
 // it as a key, and the pop-up's key goes to the other; the trigger in the
 // macro never plays. A pop-up that reads the trigger typed while its own
-// key waits gets it as itself, with a beep.
+// key waits gets the macro's first key, ahead of its own: nothing beeps.
 TEST(MacpadNestedRead, APopUpAtEveryInstructionOfAReadOfAMacrosLastKey) {
     struct LastKeyCase {
         const char* what;
@@ -387,7 +386,10 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfAReadOfAMacrosLastKey) {
             return m;
         };
         const Sweep sweep = popup_at_every_instruction(
-            fresh, [](WithPopup& m, uint64_t) { return std::multiset<uint16_t>{m.beeps() ? F6 : key::F5, k('p')}; });
+            fresh, [](WithPopup& m, uint64_t) {
+                EXPECT_EQ(m.beeps(), 0);
+                return std::multiset<uint16_t>{key::F5, k('p')};
+            });
         EXPECT_TRUE(sweep.popup_got.count(k('p'))) << "the pop-up came after the macro's key was taken";
         EXPECT_TRUE(sweep.popup_got.count(key::F5)) << "and before";
     }
@@ -453,7 +455,7 @@ TEST(MacpadNestedRead, AReadOnTheResidentStackIsPassedOn) {
     {
         auto m = fresh();
         ASSERT_EQ(m->program_read(), k('a'));
-        length = m->pc.last_measure().instructions;
+        length = m->pc.last_measure().elapsed;
     }
     std::set<std::string> met;
     for (uint64_t at = start; at <= length + 20; ++at) {

@@ -48,6 +48,17 @@ struct Both : Resident {
         EXPECT_EQ(r.ending, Ending::stayed_resident) << r.stdout_text << r.fault;
         pileup_said = r.stdout_text;
     }
+    // PILEUP's append (function 4) of `keys`, from the scratch area.
+    void append(const std::vector<uint16_t>& keys) {
+        const uint16_t scratch = pc.scratch_segment();
+        for (size_t i = 0; i < keys.size(); ++i) pc.poke16(scratch, uint16_t(2 * i), keys[i]);
+        pc.poke16(scratch, uint16_t(2 * keys.size()), 0);
+        emupc::Regs in = emu_test::service_call(macpad_test::pileup_signature, 4);
+        in.ds = scratch;
+        auto appended = pc.call_interrupt(0x11, in);
+        ASSERT_TRUE(appended);
+        ASSERT_EQ(appended->dx(), keys.size());
+    }
     void pileup_command(const char* args) {
         auto r = pc.run(pileup, args);
         EXPECT_EQ(r.ending, Ending::exited) << r.stdout_text << r.fault;
@@ -103,38 +114,90 @@ TEST_P(MacpadWithPileup, WhilePileupIsOffTheBiosBufferTakesTheMacro) {
     EXPECT_EQ(m.read(3), (std::vector<uint16_t>{k('d'), k('i'), k('r')}));
 }
 
-// Keys already in the ring come first; the pass-through count covers the
-// next reads only, so the last macro key is tested again (and plays).
-TEST_P(MacpadWithPileup, KeysWaitingInTheRingComeFirst) {
-    Both m(GetParam());
-    m.add_macro(key::F5, {k('a'), F6});
-    m.add_macro(F6, {k('z')});
-    m.lock(Lock::num);
-    m.type({key::F5, k('x')});
-    EXPECT_EQ(m.read(3), (std::vector<uint16_t>{k('x'), k('a'), k('z')}));
+// A macro goes to the head of the ring: right after its trigger, ahead of
+// the keys typed behind it, and none of its keys is tested again.
+TEST_P(MacpadWithPileup, AMacroComesAheadOfTheKeysInTheRing) {
+    const uint16_t x = k('x'), y = k('y'), a = k('a');
+    const struct {
+        const char* what;
+        std::vector<uint16_t> body, typed, read;
+    } cases[] = {
+        {"a key behind", {a, F6}, {key::F5, x}, {a, F6, x}},
+        {"keys ahead and behind", {a, F6}, {x, key::F5, y}, {x, a, F6, y}},
+        {"the macro holds its trigger", {a, key::F5}, {key::F5, x}, {a, key::F5, x}},
+        {"the macro holds the hot key", {a, alt_m}, {key::F5, x, y}, {a, alt_m, x, y}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Both m(GetParam());
+        m.add_macro(key::F5, c.body);
+        m.add_macro(F6, {k('z')});
+        m.lock(Lock::num);
+        const std::string row = m.row(0);
+        for (uint16_t key : c.typed) m.pc.press(key);
+        m.beeps();
+        EXPECT_EQ(m.read(c.read.size()), c.read);
+        EXPECT_EQ(m.beeps(), 0);
+        EXPECT_EQ(m.row(0), row) << "the menu did not open";
+        m.type({F6});
+        EXPECT_EQ(m.read(1), std::vector<uint16_t>{k('z')}) << "after the macro keys are tested again";
+    }
 }
 
-// A ring with room for one key takes the macro's first key only: the rest
-// is lost, and the pass-through count is 1.
-TEST_P(MacpadWithPileup, AFullRingTakesWhatFits) {
-    Both m(GetParam());
-    m.add_macro(key::F5, {k('a'), k('b'), k('c')});
-    m.lock(Lock::num);
-    m.type({key::F5});
-    // 510 keys behind F5 fill the ring (511 keys).
-    const uint16_t scratch = m.pc.scratch_segment();
-    for (int i = 0; i < 510; ++i) m.pc.poke16(scratch, uint16_t(2 * i), k('x'));
-    m.pc.poke16(scratch, 1020, 0);
-    emupc::Regs in = emu_test::service_call(macpad_test::pileup_signature, 4);
-    in.ds = scratch;
-    auto appended = m.pc.call_interrupt(0x11, in);
-    ASSERT_TRUE(appended);
-    ASSERT_EQ(appended->dx(), 510);
-    std::vector<uint16_t> expected(510, k('x'));
-    expected.push_back(k('a'));
-    EXPECT_EQ(m.read(511), expected);
-    m.type({k('q')});
-    EXPECT_EQ(m.read(1), std::vector<uint16_t>{k('q')}) << "b and c are lost";
+// The ring takes the whole macro or none of it: F5 waits in the ring with
+// `behind` keys after it, and once F5 is read there is room for 511 minus
+// those; a macro of three keys then plays, or F5 comes as itself with a
+// beep.
+TEST_P(MacpadWithPileup, ANearlyFullRingTakesTheWholeMacroOrNone) {
+    for (int behind : {507, 508, 509, 510}) {
+        SCOPED_TRACE(behind);
+        Both m(GetParam());
+        m.add_macro(key::F5, {k('a'), k('b'), k('c')});
+        m.lock(Lock::num);
+        m.type({key::F5});
+        m.append(std::vector<uint16_t>(size_t(behind), k('x')));
+        const bool plays = 511 - behind >= 3;
+        m.beeps();
+        std::vector<uint16_t> expected = plays ? std::vector<uint16_t>{k('a'), k('b'), k('c')}
+                                               : std::vector<uint16_t>{key::F5};
+        expected.insert(expected.end(), size_t(behind), k('x'));
+        EXPECT_EQ(m.read(expected.size()), expected);
+        EXPECT_EQ(m.beeps(), plays ? 0 : 1);
+    }
+}
+
+// Once a macro's keys are thrown away before they are read, the keys typed
+// next are the user's and are tested: the hot key opens the menu and a
+// trigger plays. Three ways lose the keys: PILEUP's flush chord, PILEUP
+// OFF (which empties the ring), and a program that empties the BIOS buffer
+// (with PILEUP Off, where the macro went).
+TEST_P(MacpadWithPileup, KeysTypedAfterADiscardedMacroAreTested) {
+    std::vector<uint16_t> body;
+    for (char c : std::string("abcdefghijklmno")) body.push_back(k(c));
+    enum class Way { chord, pileup_off, bios_emptied };
+    for (Way way : {Way::chord, Way::pileup_off, Way::bios_emptied}) {
+        SCOPED_TRACE(int(way));
+        Both m(GetParam());
+        m.add_macro(key::F5, body);
+        if (way == Way::bios_emptied) m.pileup_command("OFF");
+        m.lock(Lock::num);
+        m.type({key::F5});
+        ASSERT_EQ(m.read(1), std::vector<uint16_t>{k('a')});
+        switch (way) {
+        case Way::chord:
+            m.pc.hold(emupc::Shift::ctrl);
+            m.pc.hold(emupc::Shift::left_shift);
+            m.pc.release(emupc::Shift::left_shift);
+            m.pc.release(emupc::Shift::ctrl);
+            break;
+        case Way::pileup_off: m.pileup_command("OFF"); break;
+        case Way::bios_emptied: m.pc.poke16(0x40, 0x1A, m.pc.peek16(0x40, 0x1C)); break;
+        }
+        m.type({alt_m, ctrl_2, k('q')});
+        EXPECT_EQ(m.read(1), std::vector<uint16_t>{k('q')}) << "the menu opened and ^@ closed it";
+        m.type({key::F5});
+        EXPECT_EQ(m.read(15), body) << "the trigger plays";
+    }
 }
 
 TEST_P(MacpadWithPileup, TheMenuAndItsKeysPassThroughPileup) {
@@ -142,12 +205,12 @@ TEST_P(MacpadWithPileup, TheMenuAndItsKeysPassThroughPileup) {
     m.type({alt_m, key::F5, k('a'), alt_m, F6, k('b'), ctrl_2, key::enter});
     EXPECT_EQ(m.read(3), (std::vector<uint16_t>{k('a'), k('b'), key::enter}));
     EXPECT_EQ(m.triggers(), (std::vector<uint16_t>{key::F5, F6}));
-    // F6 waits in the ring, not in the BIOS buffer: F5 plays, and F6 is
-    // the key its pass-through count covers.
+    // F6 waits in the ring, not in the BIOS buffer: F5 plays ahead of it,
+    // and then F6 plays.
     m.lock(Lock::num);
     m.type({key::F5, F6});
     m.beeps();
-    EXPECT_EQ(m.read(2), (std::vector<uint16_t>{F6, k('a')}));
+    EXPECT_EQ(m.read(2), (std::vector<uint16_t>{k('a'), k('b')}));
     EXPECT_EQ(m.beeps(), 0);
 }
 
@@ -172,9 +235,10 @@ TEST_P(MacpadWithPileup, ResidentStackDepth) {
     const uint16_t bottom = macpad_test::symbol("resident_stack"), top = macpad_test::symbol("resident_stack_top");
     m.pc.poke(s, bottom, std::string(top - bottom, '\xA5'));
     m.learn(key::F5, {k('a')});
-    m.pileup_command("OFF");  // keys wait in the BIOS buffer: the beep
+    m.add_long_macro(F7);
+    m.pileup_command("OFF");  // keys wait in the BIOS buffer: no room there, the beep
     m.lock(Lock::num);
-    m.type({alt_m, key::F5, k('q'), k('k'), ctrl_2, key::enter});
+    m.type({alt_m, F7, k('q'), k('k'), ctrl_2, key::enter});
     ASSERT_EQ(m.read(1), std::vector<uint16_t>{key::enter});
     const std::string stack = m.pc.peek(s, bottom, top - bottom);
     const size_t used = stack.size() - stack.find_first_not_of('\xA5');

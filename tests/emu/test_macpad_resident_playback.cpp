@@ -65,16 +65,108 @@ TEST(MacpadPlayback, TheLockAndShiftKeysMayBeHeld) {
     EXPECT_EQ(m.read(2), ab());
 }
 
-TEST(MacpadPlayback, ATriggerBehindOtherKeysBeepsAndArrivesAsItself) {
-    Resident m;
-    with_macro(m);
-    m.lock(Lock::num);
-    m.type({key::F5, k('x')});
-    m.beeps();
-    EXPECT_EQ(m.read(2), (std::vector<uint16_t>{key::F5, k('x')}));
-    EXPECT_EQ(m.beeps(), 1);
-    m.type({key::F5});
-    EXPECT_EQ(m.read(2), ab()) << "alone in the buffer it plays";
+// The macro's keys go to the head of the BIOS buffer: right after the
+// trigger, ahead of the keys typed behind it, and none of them is tested
+// again. Without room for the whole macro the trigger comes as itself,
+// with a beep.
+TEST(MacpadPlayback, AMacroComesAheadOfTheKeysTypedBehindItsTrigger) {
+    const uint16_t x = k('x'), y = k('y'), a = k('a');
+    std::vector<uint16_t> thirteen(13, x), fourteen(14, x);
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> body, typed, read;
+        int beeps;
+    };
+    auto then = [](std::vector<uint16_t> front, const std::vector<uint16_t>& back) {
+        front.insert(front.end(), back.begin(), back.end());
+        return front;
+    };
+    const Case cases[] = {
+        {"a key behind", ab(), {key::F5, x}, {a, k('b'), x}, 0},
+        {"keys ahead and behind", ab(), {x, key::F5, y}, {x, a, k('b'), y}, 0},
+        {"the macro holds its trigger", {a, key::F5}, {key::F5, x}, {a, key::F5, x}, 0},
+        {"the macro holds the hot key", {a, alt_m}, {key::F5, x, y}, {a, alt_m, x, y}, 0},
+        {"room for the macro and no more", ab(), then({key::F5}, thirteen), then(ab(), thirteen), 0},
+        {"room for one key of two", ab(), then({key::F5}, fourteen), then({key::F5}, fourteen), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Resident m;
+        m.install();
+        m.add_macro(key::F5, c.body);
+        m.lock(Lock::num);
+        const std::string row = m.row(0);
+        for (uint16_t key : c.typed) m.pc.press(key);
+        m.beeps();
+        EXPECT_EQ(m.read(c.read.size()), c.read);
+        EXPECT_EQ(m.beeps(), c.beeps);
+        EXPECT_EQ(m.row(0), row) << "the menu did not open";
+        m.type({key::F5});
+        EXPECT_EQ(m.read(c.body.size()), c.body) << "the trigger plays again, tested again";
+    }
+}
+
+// The macro goes to the head of the buffer that the words at 0040:0080 and
+// 0040:0082 give when they hold head and tail, else of the one at 001Eh:
+// head starts at the buffer's first slot, so the macro's keys wrap to its
+// last slots. Nothing outside that buffer and its head word is written: the
+// standard place stays as it was when the buffer lies elsewhere, and so
+// does the video mode byte.
+TEST(MacpadPlayback, TheMacroGoesIntoTheBufferWhereverItsEndsAre) {
+    namespace bda = emupc::bda;
+    const struct {
+        const char* what;
+        bool end_words;        // the BIOS keeps its buffer where the words say
+        uint16_t start, end;   // the words
+        uint16_t first, past;  // the buffer the BIOS uses
+        int behind;            // keys typed after F5
+        bool plays;
+    } cases[] = {
+        {"the standard place", true, 0x1E, 0x3E, 0x1E, 0x3E, 1, true},
+        {"zeroed ends, as before the AT", false, 0, 0, 0x1E, 0x3E, 1, true},
+        {"moved by the BIOS", true, 0xA0, 0xC0, 0xA0, 0xC0, 1, true},
+        {"a moved buffer of 4 slots, room for the macro", true, 0xA0, 0xA8, 0xA0, 0xA8, 1, true},
+        {"a moved buffer of 4 slots, room for one key", true, 0xA0, 0xA8, 0xA0, 0xA8, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        emupc::Config config;
+        config.buffer_end_words = c.end_words;
+        Resident m(config);
+        with_macro(m);
+        m.lock(Lock::num);
+        m.pc.poke16(bda::segment, bda::buffer_start, c.start);
+        m.pc.poke16(bda::segment, bda::buffer_end, c.end);
+        m.pc.poke16(bda::segment, bda::buffer_head, c.first);
+        m.pc.poke16(bda::segment, bda::buffer_tail, c.first);
+        const std::string standard = m.pc.peek(bda::segment, 0x1E, 0x20);
+        const uint8_t video_mode = m.pc.peek8(bda::segment, bda::video_mode);
+        std::vector<uint16_t> behind;
+        for (int i = 0; i < c.behind; ++i) behind.push_back(k(char('w' + i)));
+        m.pc.press(key::F5);
+        for (uint16_t key : behind) m.pc.press(key);
+        m.beeps();
+        std::vector<uint16_t> expected = c.plays ? ab() : std::vector<uint16_t>{key::F5};
+        expected.insert(expected.end(), behind.begin(), behind.end());
+        EXPECT_EQ(m.read(expected.size()), expected);
+        EXPECT_EQ(m.beeps(), c.plays ? 0 : 1);
+        EXPECT_EQ(m.pc.peek16(bda::segment, bda::buffer_start), c.start) << "the words stay as they were";
+        EXPECT_EQ(m.pc.peek16(bda::segment, bda::buffer_end), c.end);
+        if (c.first != 0x1E) {
+            EXPECT_EQ(m.pc.peek(bda::segment, 0x1E, 0x20), standard);
+        }
+        // Twenty triggers more, each with a key behind it.
+        for (int i = 0; i < 20; ++i) {
+            m.type({key::F5, k('q')});
+            EXPECT_EQ(m.read(3), (std::vector<uint16_t>{k('a'), k('b'), k('q')})) << i;
+            const uint16_t head = m.pc.peek16(bda::segment, bda::buffer_head);
+            EXPECT_TRUE(head >= c.first && head < c.past) << std::hex << head;
+        }
+        EXPECT_EQ(m.pc.peek8(bda::segment, bda::video_mode), video_mode);
+        if (c.first != 0x1E) {
+            EXPECT_EQ(m.pc.peek(bda::segment, 0x1E, 0x20), standard);
+        }
+    }
 }
 
 TEST(MacpadPlayback, LookingAheadSeesTheTriggerItself) {
@@ -151,9 +243,9 @@ TEST(MacpadPlayback, FifteenKeysFillTheBiosBuffer) {
     EXPECT_EQ(m.body(0), keys) << "the table is as it was";
 }
 
-// A key typed between the test for an empty BIOS buffer and the filling of
-// the buffer must not be overwritten: whenever it comes, the reads give
-// either the trigger and the key, or the macro and the key.
+// A key typed while the macro is put into the BIOS buffer must not be
+// overwritten: whenever it comes, the reads give the macro and then the
+// key.
 TEST(MacpadPlayback, AKeyTypedWhileTheMacroIsQueuedIsNotLost) {
     std::set<std::string> outcomes;
     for (uint64_t after = 0; after < 1000; after += 4) {
@@ -163,10 +255,6 @@ TEST(MacpadPlayback, AKeyTypedWhileTheMacroIsQueuedIsNotLost) {
         m.type({key::F5});
         m.pc.queue_press(k('x'), after);
         std::vector<uint16_t> got = m.read(2);
-        if (got == std::vector<uint16_t>{key::F5, k('x')}) {
-            outcomes.insert("trigger, then the key");
-            continue;
-        }
         const std::vector<uint16_t> last = m.read(1);
         ASSERT_EQ(last.size(), 1u) << "the key that came after " << after << " instructions is lost";
         got.push_back(last[0]);
@@ -174,7 +262,7 @@ TEST(MacpadPlayback, AKeyTypedWhileTheMacroIsQueuedIsNotLost) {
         outcomes.insert("macro, then the key");
         EXPECT_EQ(m.pc.dropped_keys(), 0u);
     }
-    EXPECT_EQ(outcomes.size(), 2u) << "both cases were met";
+    EXPECT_EQ(outcomes, std::set<std::string>{"macro, then the key"});
 }
 
 TEST(MacpadPlayback, TheBeepDrivesTheSpeakerAndGivesPort61Back) {
@@ -183,7 +271,7 @@ TEST(MacpadPlayback, TheBeepDrivesTheSpeakerAndGivesPort61Back) {
         with_macro(m);
         m.lock(Lock::num);
         m.pc.set_port61(port61);
-        m.type({key::F5, k('x')});
+        m.type_crowded(key::F5);
         const size_t from = m.pc.port_writes().size();
         EXPECT_EQ(m.read(1), std::vector<uint16_t>{key::F5});
         std::vector<std::pair<uint16_t, uint8_t>> writes;
@@ -224,8 +312,8 @@ TEST(MacpadPlayback, TheBeepAnnouncesItselfThroughTheVectorOfThatMoment) {
     m.pc.poke16(0, 0x58, 0);
     m.pc.poke16(0, 0x5A, probe);
 
-    m.type({key::F5, k('x')});
-    EXPECT_EQ(m.read(1), std::vector<uint16_t>{key::F5}) << "a key waits: the trigger comes with a beep";
+    m.type_crowded(key::F5);
+    EXPECT_EQ(m.read(1), std::vector<uint16_t>{key::F5}) << "no room: the trigger comes with a beep";
     EXPECT_EQ(m.beeps(), 1);
     EXPECT_EQ(m.pc.peek8(probe, calls), 1);
     EXPECT_EQ(m.pc.peek16(probe, noted_ax), 0xFDFF);
@@ -238,7 +326,7 @@ TEST(MacpadPlayback, ABeepAtMidnightEndsAtTheRollover) {
     with_macro(m);
     m.lock(Lock::num);
     m.pc.set_tick_count(0x1800AF);
-    m.type({key::F5, k('x')});
+    m.type_crowded(key::F5);
     EXPECT_EQ(m.read(1), std::vector<uint16_t>{key::F5});
     EXPECT_LT(m.pc.tick_count(), 5u) << "the count started again";
     EXPECT_TRUE(m.pc.midnight_flag()) << "the beep's clock reads leave the day's turn for DOS";
@@ -254,7 +342,10 @@ TEST(MacpadPlayback, ReadsKeepEveryRegisterButAx) {
     const Path paths[] = {
         {"an ordinary key", {k('q')}, k('q')},
         {"a trigger: the macro's first key, after the service calls", {key::F5}, k('a')},
-        {"a trigger behind another key: the beep", {key::F5, k('q')}, key::F5},
+        {"a trigger without room for its macro: the beep",
+         {key::F5, k('q'), k('q'), k('q'), k('q'), k('q'), k('q'), k('q'), k('q'), k('q'), k('q'), k('q'), k('q'),
+          k('q'), k('q')},
+         key::F5},
         {"the menu, closed with ^@", {alt_m, ctrl_2, k('q')}, k('q')},
         {"learning", {alt_m, F6}, 0},
     };

@@ -229,6 +229,55 @@ TEST_F(Control, AppendWhileOffWaitsForOn) {
     EXPECT_EQ(p.keyboard(0).ax(), emupc::key_of('l'));
 }
 
+// Function 6 puts its list at the ring's head, ahead of the keys that
+// wait, wherever head stands: the next reads take the list, then those
+// keys. A list that does not fit whole is refused and changes nothing.
+TEST_F(Control, PutAtHeadGoesAheadOfTheWaitingKeysOrNotAtAll) {
+    const struct {
+        const char* what;
+        uint16_t head, tail, keys;
+        bool put;
+    } cases[] = {
+        {"an empty ring", 0, 0, 15, true},
+        {"keys waiting", 20, 23, 15, true},
+        {"head wraps back past the first slot", 3, 10, 15, true},
+        {"room for the list and no more", 0, 496, 15, true},
+        {"room for one key fewer", 0, 497, 15, false},
+        {"a full ring", 300, 299, 1, false},
+        {"an empty list into a full ring", 300, 299, 0, true},
+    };
+    const uint16_t typed = uint16_t(symbol("key_ring") + 6 + 2 * slots);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pileup q;
+        q.install();
+        q.set_positions(c.head, c.tail);
+        q.pc.poke(q.seg, typed, std::string(slots / 8, '\xFF'));
+        const std::vector<uint16_t> waiting = q.ring();
+        std::vector<uint16_t> keys;
+        for (uint16_t i = 0; i < c.keys; ++i) keys.push_back(uint16_t(0x2000 + i));
+        emupc::Regs in = emu_test::marked_registers();
+        emupc::Regs out = q.put_at_head(keys, 0x200);
+        EXPECT_EQ(out.cf(), !c.put);
+        EXPECT_EQ(out.dx(), c.put ? c.keys : 0);
+        EXPECT_EQ(out.si(), c.put ? 0x200 + 2 * c.keys : 0x200);
+        EXPECT_EQ(out.ax(), c.put ? 0 : keys[0]);
+        EXPECT_EQ(out.bx(), 0x5A26);
+        EXPECT_EQ(out.cx(), 0);
+        EXPECT_EQ(out.edi, in.edi);
+        EXPECT_EQ(q.tail(), c.tail) << "the tail stays";
+        std::vector<uint16_t> expected = c.put ? keys : std::vector<uint16_t>{};
+        expected.insert(expected.end(), waiting.begin(), waiting.end());
+        EXPECT_EQ(q.ring(), expected);
+        const std::string bits = q.pc.peek(q.seg, typed, slots / 8);
+        for (uint16_t slot = 0; slot < slots; ++slot) {
+            const bool put = c.put && uint16_t((c.head - slot + slots) % slots) - 1u < c.keys;
+            EXPECT_EQ(bool(uint8_t(bits[slot / 8]) >> (slot % 8) & 1), !put) << "slot " << slot;
+        }
+        for (uint16_t key : expected) EXPECT_EQ(q.keyboard(0).ax(), key);
+    }
+}
+
 TEST_F(Control, FlushEmptiesTheRing) {
     p.pc.type("gone");
     auto out = p.control(5);
@@ -239,7 +288,7 @@ TEST_F(Control, FlushEmptiesTheRing) {
 
 TEST_F(Control, UnknownFunctionsSetCarryAndChangeNothing) {
     p.pc.type("k");
-    for (uint8_t dl : {6, 7, 0x80, 255}) {
+    for (uint8_t dl : {7, 8, 0x80, 255}) {
         emupc::Regs in = service_call(dl, 0x0602);
         auto out = p.pc.call_interrupt(0x11, in).value();
         EXPECT_TRUE(out.cf()) << int(dl);

@@ -1,6 +1,6 @@
 """The keys of the 101-key keyboard that the 84-key one lacks, pressed
 through QMP on SeaBIOS and read by a program with INT 16h function 00h and
-with 10h (KEYREAD): with PILEUP On the program gets the very words that
+with 10h (READKEYS): with PILEUP On the program gets the very words that
 SeaBIOS gives it alone. SeaBIOS hands F11 and F12 to function 00h too,
 where DOSBox's BIOS drops them: PILEUP follows the BIOS it runs on. The
 keys are those of tests/data/enhanced_keys.json."""
@@ -17,10 +17,10 @@ with open(os.path.join(os.path.dirname(__file__), "..", "data", "enhanced_keys.j
 
 def words_read(install, function):
     files = {"PILEUP.EXE": host_file(os.path.join(DOS, "PILEUP.EXE")),
-             "KEYREAD.COM": host_file(os.path.join(TOOLS_DIR, "KEYREAD.COM"))}
+             "READKEYS.COM": host_file(os.path.join(TOOLS_DIR, "READKEYS.COM"))}
 
     def once():
-        with FreeDosMachine(files, [*install, f"KEYREAD {function}"]) as machine:
+        with FreeDosMachine(files, [*install, f"READKEYS {function}"]) as machine:
             machine.wait_marker("reading")
             for key in KEYS:
                 machine.press(*(["shift", key["qcode"]] if key.get("shift") else [key["qcode"]]))

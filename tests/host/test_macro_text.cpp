@@ -106,6 +106,12 @@ TEST(KeyNames, WordsWithoutANameGiveNone) {
         EXPECT_EQ(name_of(code), "") << std::hex << code;
 }
 
+std::string repeat(std::string_view s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
 struct Macro {
     uint16_t trigger;
     std::vector<uint16_t> keys;
@@ -147,6 +153,15 @@ std::string file_bytes(const MacroTableImage& t) {
     return std::string(reinterpret_cast<const char*>(&t), t.saved_size());
 }
 
+// List, make again: the same bytes; list that: the same text.
+void expect_round_trip(const MacroTableImage& t) {
+    const std::string text = list(t);
+    const Made m = make(text);
+    ASSERT_TRUE(m.result.ok()) << int(m.result.error) << " at " << m.result.line << ":" << m.result.column << "\n" << text;
+    EXPECT_EQ(file_bytes(*m.table), file_bytes(t));
+    EXPECT_EQ(list(*m.table), text);
+}
+
 TEST(MacroText, Listing) {
     const struct {
         const char* what;
@@ -154,7 +169,16 @@ TEST(MacroText, Listing) {
         std::string text;
     } cases[] = {
         {"no macros", {}, ""},
-        {"learned keys are words without names", {{0x3B00, {0x1E61, 0x3062, 0x1C0D}}}, "<f1> = <1E61><3062><1C0D>\r\n"},
+        {"learned keys are typed runs", {{0x3B00, {0x1E61, 0x3062, 0x1C0D}}}, "<f1> = <\"ab\"><enter>\r\n"},
+        {"a macro taught in the menu", {{0x4200, {0x2F76, 0x1265, 0x1372, 0x1C0D}}}, "<f8> = <\"ver\"><enter>\r\n"},
+        {"typed shifted keys, blanks and quotes", {{0x1E41, {0x092A, 0x3920, 0x2822, 0x2B7C, 0x0F09, 0x0E08, 0x011B}}},
+         "<\"A\"> = <\"* \"|\"><tab><bksp><esc>\r\n"},
+        {"a run ends before a '>' that follows a '\"'", {{0x3B00, {0x2822, 0x343E, 0x2822, 0x2822, 0x343E}}},
+         "<f1> = <\"\"\"><\">\"\"\"><\">\">\r\n"},
+        {"a run ends at every other key", {{0x3B00, {0x1E61, 'a', 0x1E61, 0x4800, 0x1E61, 0x372A}}},
+         "<f1> = <\"a\">a<\"a\"><up><\"a\"><372A>\r\n"},
+        {"keys that other keyboards give are codes", {{0x3B00, {0x1061, 0x1E71, 0x1E00 | 0xE9, 0x1C0A, 0xE00D}}},
+         "<f1> = <1061><1E71><1EE9><1C0A><E00D>\r\n"},
         {"plain characters", {{0x1E00, {'D', 'i', 'r', ',', '=', '>', '~', '!'}}}, "<&a> = Dir,=>~!\r\n"},
         {"names before characters", {{'a', {' ', '<', 0x000D, 0x0008, 0x001A, 0x0A0D}}}, "a = <sp><lt><nt><bs><es><cr>\r\n"},
         {"a byte that is no plain ASCII", {{0x0080, {0x007F, 0x00E9, 0x00FF, 0x0001}}}, "<0080> = <007F><00E9><00FF><^a>\r\n"},
@@ -186,11 +210,47 @@ TEST(MacroText, ListingGivesTheReservedBytesOnlyWhenTheyAreNotANewTable) {
 TEST(MacroText, ListingTakesTheCountAsALoadDoes) {
     auto t = table_of({});
     for (int i = 0; i < 128; ++i) t->head.triggers[i] = KeyCode(uint16_t(0x8500 + i));
-    t->head.count = 200;  // a damaged count works as 128
+    t->head.count = 200;  // a damaged count works as 128, and is carried
     const std::string text = list(*t);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 128);
-    t->head.count = 2;    // triggers past the count are not in use
-    EXPECT_EQ(list(*t), "<8500> =\r\n<8501> =\r\n");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 128);
+    EXPECT_EQ(text.rfind("<count> = 200\r\n<8500> =\r\n", 0), 0u);
+    t->head.count = 125;  // triggers past the count are not in use, and are carried
+    EXPECT_EQ(list(*t).substr(125 * 10), "<free slots> = <857D><857E><857F>\r\n");
+    t->head.count = 2;
+    t->head.triggers[127] = KeyCode{};
+    t->head.triggers[126] = KeyCode{};
+    t->head.triggers[4] = KeyCode{};
+    EXPECT_EQ(list(*t).substr(2 * 10, 33), "<free slots> = <8502><8503><0000>");
+}
+
+// What a load of a file keeps, MACPAD saves, whatever the file held: every
+// such table lists and makes back to the bytes of its file.
+TEST(MacroText, EveryTableMacpadSavesRoundTrips) {
+    // A 300-byte file with count 128: the slots it does not reach are in use
+    // with trigger 0000h.
+    auto short_file = table_of({});
+    short_file->head.count = 128;
+    for (int i = 0; i < 118; ++i) short_file->head.triggers[i] = KeyCode(uint16_t(0x8500 + i));
+    const std::string text = list(*short_file);
+    EXPECT_NE(text.find("<8575> =\r\n<0000> =\r\n<again> <0000> =\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 18), "<again> <0000> =\r\n");
+    expect_round_trip(*short_file);
+
+    auto odd = table_of({{0x3B00, {'a'}}, {0x3C00, {}}, {0x3B00, {'b'}}});
+    expect_round_trip(*odd);
+    odd->bodies[0].keys[2] = KeyCode(0x1E61);   // words behind the end
+    odd->bodies[1].keys[14] = KeyCode(0x0001);
+    odd->head.triggers[3] = KeyCode(0x4400);    // a trigger in a free slot
+    odd->head.triggers[100] = KeyCode(0x4400);
+    EXPECT_EQ(list(*odd), "<f1> = a <unplayed> <\"a\">\r\n"
+                          "<f2> = <unplayed> " + repeat("<0000>", 13) + "<^a>\r\n"
+                          "<again> <f1> = b\r\n"
+                          "<free slots> = <f10>" + repeat("<0000>", 96) + "<f10>\r\n");
+    expect_round_trip(*odd);
+    for (uint16_t count : {129, 300, 65535}) {
+        odd->head.count = count;
+        expect_round_trip(*odd);
+    }
 }
 
 TEST(MacroText, Making) {
@@ -213,6 +273,14 @@ TEST(MacroText, Making) {
         {"a whole body", "<f3> = 123456789abcdef", {{0x3D00, {'1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'}}}},
         {"one word, two names", "<^m> = <nt>", {{0x000D, {0x000D}}}},
         {"a byte order mark in front", "\xEF\xBB\xBF<f1> = a", {{0x3B00, {'a'}}}},
+        {"typed keys", "<f8> = <\"ver\"><enter>", {{0x4200, {0x2F76, 0x1265, 0x1372, 0x1C0D}}}},
+        {"a typed trigger, a typed blank, blanks between runs", "<\"a\"> = <\"d /\">  <\"W\">\t<tab><bksp><esc>",
+         {{0x1E61, {0x2064, 0x3920, 0x352F, 0x1157, 0x0F09, 0x0E08, 0x011B}}}},
+        {"a typed '=' is a key, not the separator", "<\"=\"> = <\"=\">=", {{0x0D3D, {0x0D3D, '='}}}},
+        {"quotes and '>' in runs", "a = <\"\"\"><\">\"\"><\"a\"\">", {{'a', {0x2822, 0x343E, 0x2822, 0x1E61, 0x2822}}}},
+        {"a trigger again", "a = b\r\n<again> <0061> = c\r\n<again><f1>=", {{'a', {'b'}}, {'a', {'c'}}, {0x3B00, {}}}},
+        {"words behind a macro's end", "a = b <unplayed> <0000>c\r\nd = <unplayed><^a>",
+         {{'a', {'b', 0, 0, 'c'}}, {'d', {0, 0x0001}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,6 +291,69 @@ TEST(MacroText, Making) {
                   std::string(reinterpret_cast<const char*>(table_of(c.macros)->bodies), sizeof m.table->bodies))
             << "the free slots' bodies are zero";
     }
+}
+
+// Lines "<8500> = x" and on, one per macro.
+std::string macro_lines(int n) {
+    std::string out;
+    char line[32];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(line, sizeof line, "<%04X> = x\r\n", 0x8500 + i);
+        out += line;
+    }
+    return out;
+}
+
+// The US keyboard, row by row from scan code 02h, 10h, 1Eh and 2Bh, plain
+// and shifted; the blank is 39h.
+TEST(MacroText, EveryPrintableCharacterTypedIsItsKeyOnTheUsKeyboard) {
+    const struct {
+        uint8_t first_scan;
+        std::string plain, shifted;
+    } rows[] = {
+        {0x02, "1234567890-=", "!@#$%^&*()_+"},
+        {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
+        {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
+        {0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
+        {0x39, " ", " "},
+    };
+    std::set<char> seen;
+    for (const auto& row : rows) {
+        for (const std::string& keys : {row.plain, row.shifted}) {
+            for (size_t i = 0; i < keys.size(); ++i) {
+                const char c = keys[i];
+                SCOPED_TRACE(std::string(1, c));
+                seen.insert(c);
+                const uint16_t code = uint16_t((row.first_scan + i) << 8 | uint8_t(c));
+                const std::string typed = c == '>' ? "<\">\">" : "<\"" + std::string(1, c) + "\">";
+                const Made m = make(typed + " = " + typed + typed);
+                ASSERT_TRUE(m.result.ok()) << int(m.result.error);
+                EXPECT_EQ(m.table->head.triggers[0].word, code);
+                EXPECT_EQ(m.table->bodies[0].keys[0].word, code);
+                EXPECT_EQ(m.table->bodies[0].keys[1].word, code);
+                EXPECT_EQ(list(*m.table), typed + " = " + "<\"" + std::string(2, c) + "\">" + "\r\n");
+            }
+        }
+    }
+    EXPECT_EQ(seen.size(), size_t(0x7F - 0x20)) << "every printable character";
+}
+
+TEST(MacroText, MakingTheCountAndTheFreeSlots) {
+    Made m = make("<count> = 300\r\n" + macro_lines(128));
+    ASSERT_TRUE(m.result.ok());
+    EXPECT_EQ(m.table->head.count, 300);
+    EXPECT_EQ(m.table->head.triggers[127].word, 0x857F);
+    m = make(macro_lines(128) + "<count>=65535");
+    ASSERT_TRUE(m.result.ok());
+    EXPECT_EQ(m.table->head.count, 65535);
+    m = make("<free slots> = <f1><0000> <\"a\">\r\na = b");
+    ASSERT_TRUE(m.result.ok());
+    EXPECT_EQ(m.table->head.count, 1);
+    const uint16_t expected[] = {'a', 0x3B00, 0x0000, 0x1E61, 0x0000};
+    for (unsigned slot = 0; slot < 5; ++slot) EXPECT_EQ(m.table->head.triggers[slot].word, expected[slot]) << slot;
+    m = make(macro_lines(127) + "<free slots> = <f1>");
+    ASSERT_TRUE(m.result.ok());
+    EXPECT_EQ(m.table->head.triggers[127].word, 0x3B00);
 }
 
 TEST(MacroText, MakingTheReservedBytes) {
@@ -247,22 +378,6 @@ TEST(MacroText, MakingTheReservedBytes) {
     }
 }
 
-std::string repeat(std::string_view s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
-
-// Lines "<8500> = x" and on, one per macro.
-std::string macro_lines(int n) {
-    std::string out;
-    char line[32];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(line, sizeof line, "<%04X> = x\r\n", 0x8500 + i);
-        out += line;
-    }
-    return out;
-}
 
 TEST(MacroText, Errors) {
     using E = MacroTextError;
@@ -304,6 +419,36 @@ TEST(MacroText, Errors) {
         {"<reserved> = 0g", E::bad_reserved, 1, 15},
         {"<reserved> = 00 <sp>", E::bad_reserved, 1, 17},
         {"<reserved> = " + repeat("00", 55), E::bad_reserved, 1, 14 + 108},
+        {"a = <\"ab", E::unclosed_name, 1, 5},
+        {"a = <\"ab\r\n\">", E::unclosed_name, 1, 5},
+        {"a = <\"ab\"", E::unclosed_name, 1, 5},
+        {"a = <\"\">", E::unknown_name, 1, 5},
+        {"a = <\"a\tb\">", E::control_character, 1, 8},
+        {"a = <\"ab\xE9\">", E::untyped_character, 1, 9},
+        {"<\"ab\"> = c", E::no_equals_sign, 1, 4},
+        {"a = <Enter>", E::unknown_name, 1, 5},
+        {"<count> = 300\r\na = b", E::bad_count, 1, 1},
+        {"<count> = 128\r\n" + macro_lines(128), E::bad_count, 1, 1},
+        {"<count> = 65536\r\n" + macro_lines(128), E::bad_count, 1, 1},
+        {"<count> = x", E::bad_count, 1, 11},
+        {"<count> = 300 4", E::bad_count, 1, 15},
+        {"<count> =", E::bad_count, 1, 10},
+        {"<count> = 300\r\n<count> = 300", E::count_twice, 2, 1},
+        {"<free slots> = a\r\n<free slots> =", E::free_twice, 2, 1},
+        {macro_lines(127) + "<free slots> = ab", E::too_many_free, 128, 1},
+        {"<free slots> = " + repeat("<0000>", 129), E::too_many_free, 1, 16 + 128 * 6},
+        {"<free slots> = <again>", E::unknown_name, 1, 16},
+        {"a = b <unplayed> c <unplayed>", E::unplayed_twice, 1, 20},
+        {"a = 0123456789abcd<unplayed>e", E::too_many_keys, 1, 29},
+        {"a = 0123456789abcde<unplayed>", E::too_many_keys, 1, 20},
+        {"<again>", E::lone_again, 1, 1},
+        {"  <again>\r\na = b", E::lone_again, 1, 3},
+        {"<again> <reserved> = 00", E::lone_again, 1, 1},
+        {"<again> <UP> = a", E::unknown_name, 1, 9},
+        {"a = b\r\n<again> = x", E::no_equals_sign, 2, 11},
+        {"a = <again>", E::unknown_name, 1, 5},
+        {"a = <count>", E::unknown_name, 1, 5},
+        {"<unplayed> = a", E::unknown_name, 1, 1},
         // The first error on the line counts.
         {"a = <UP>\x01", E::unknown_name, 1, 5},
     };
@@ -324,7 +469,7 @@ TEST(MacroText, ErrorMessages) {
     macro_text_message({MacroTextError::unknown_name, 3, 7}, message);
     EXPECT_EQ(std::string(message, std::strchr(message, '$') + 1), "Line 3, column 7: Unknown key name.\r\n$");
     std::set<std::string> reasons;
-    for (uint8_t e = 1; e <= uint8_t(MacroTextError::bad_reserved); ++e) {
+    for (uint8_t e = 1; e <= uint8_t(MacroTextError::untyped_character); ++e) {
         std::memset(message, 0, sizeof message);
         macro_text_message({MacroTextError(e), 32000, 65535}, message);
         const std::string text = message;
@@ -334,18 +479,9 @@ TEST(MacroText, ErrorMessages) {
         EXPECT_EQ(text.rfind("Line 32000, column 65535: ", 0), 0u);
         reasons.insert(text);
     }
-    EXPECT_EQ(reasons.size(), size_t(MacroTextError::bad_reserved)) << "each error its own message";
+    EXPECT_EQ(reasons.size(), size_t(MacroTextError::untyped_character)) << "each error its own message";
     made_message(128, message);
     EXPECT_EQ(std::string(message, std::strchr(message, '$') + 1), "Macros in the new file: 128\r\n$");
-}
-
-// List, make again: the same bytes; list that: the same text.
-void expect_round_trip(const MacroTableImage& t) {
-    const std::string text = list(t);
-    const Made m = make(text);
-    ASSERT_TRUE(m.result.ok()) << int(m.result.error) << " at " << m.result.line << ":" << m.result.column << "\n" << text;
-    EXPECT_EQ(file_bytes(*m.table), file_bytes(t));
-    EXPECT_EQ(list(*m.table), text);
 }
 
 TEST(MacroText, EveryWordRoundTripsAsTriggerAndAsKey) {
@@ -383,6 +519,11 @@ TEST(MacroText, TablesAsMacpadWritesThemRoundTrip) {
     for (size_t i = 0; i < macros.size(); ++i) macros[i].trigger = uint16_t(0x8500 + i);
     auto longest = table_of(macros);
     std::memset(longest->head.reserved, 0xFF, 54);
+    longest->head.count = 65535;
+    for (unsigned slot = 0; slot < 128; ++slot) {
+        longest->head.triggers[slot] = KeyCode(0x1C0D);
+        for (unsigned k = 0; k < 15; ++k) longest->bodies[slot].keys[k] = KeyCode(k == 1 ? 0 : 0x1C0D);
+    }
     EXPECT_EQ(list(*longest).size(), macro_listing_max_bytes);
     expect_round_trip(*longest);
 }

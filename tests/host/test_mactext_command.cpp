@@ -32,10 +32,11 @@ std::string macro_file() {
     for (uint16_t k : first) f += std::string{char(k), char(k >> 8)} + std::string(28, '\0');
     return f;
 }
-const std::string listing = "<f1> = <1E61>\r\n<1E41> = <1C0D>\r\n<f10> =\r\n";
+const std::string listing = "<f1> = <\"a\">\r\n<\"A\"> = <enter>\r\n<f10> =\r\n";
 
 struct Result {
-    std::string out;
+    std::string out;  // standard output
+    std::string err;  // standard error: errors and the question
     int exit_code;
 };
 
@@ -53,23 +54,25 @@ protected:
         return std::string(std::istreambuf_iterator<char>(f), {});
     }
 
-    // The command with `args` in the folder, `input` on standard input.
-    Result run(const std::string& args, const std::string& input = "") {
+    // The command with `args` in the folder, `input` on standard input;
+    // `output` in place of the pipe that catches standard output.
+    Result run(const std::string& args, const std::string& input = "", const std::string& output = "") {
         write("input", input);
-        const std::string command = "cd '" + dir.string() + "' && '" MACTEXT_COMMAND "' " + args + " < input";
+        const std::string command = "cd '" + dir.string() + "' && '" MACTEXT_COMMAND "' " + args + " < input 2> err" + output;
         FILE* pipe = ::popen(command.c_str(), "r");
-        Result r{"", -1};
+        Result r{"", "", -1};
         char buffer[4096];
         for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
         const int status = ::pclose(pipe);
         r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.err = read("err").value_or("");
         return r;
     }
 };
 
 TEST_F(Folder, HelpScreenWithoutNames) {
     const std::string help(mactext_help::text.bytes, mactext_help::text.size - 1);
-    for (const char* args : {"", "/?"}) {
+    for (const char* args : {"", "/?", "A.TXT /? B.MAC C", "/Y"}) {
         const Result r = run(args);
         EXPECT_EQ(r.out, help);
         EXPECT_EQ(r.exit_code, 0);
@@ -99,11 +102,12 @@ TEST_F(Folder, AsksBeforeOverwriting) {
         write("B.MAC", "old");
         const Result r = run("A.TXT B.MAC", c.input);
         EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.err, question);
         if (c.overwrites) {
-            EXPECT_EQ(r.out, question + "Macros in the new file: 3\r\n");
+            EXPECT_EQ(r.out, "Macros in the new file: 3\r\n");
             EXPECT_EQ(read("B.MAC"), macro_file());
         } else {
-            EXPECT_EQ(r.out, question);
+            EXPECT_EQ(r.out, "");
             EXPECT_EQ(read("B.MAC"), "old");
         }
     }
@@ -125,15 +129,50 @@ TEST_F(Folder, ErrorsWriteNothing) {
         {"NONE.TXT NEW.MAC", "No such file found.\r\n"},
         {"A B C", "Give one macro file to list, or a text file and the macro file to make.\r\n"
                   "MACTEXT<ntr> alone shows how.\r\n"},
+        {"/Y A B C", "Give one macro file to list, or a text file and the macro file to make.\r\n"
+                     "MACTEXT<ntr> alone shows how.\r\n"},
+        {"BAD.TXT OLD.MAC /X", "Unknown parameter on the command line\r\n"},
+        {"/N BAD.TXT OLD.MAC", "Unknown parameter on the command line\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         const Result r = run(c.args, "y");
-        EXPECT_EQ(r.out, c.message);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.message);
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_FALSE(read("NEW.MAC"));
         EXPECT_EQ(read("OLD.MAC"), "old");
     }
+}
+
+TEST_F(Folder, SlashYOverwritesWithoutAsking) {
+    write("A.TXT", listing);
+    for (const char* args : {"A.TXT B.MAC /Y", "/y A.TXT B.MAC", "A.TXT /Y B.MAC"}) {
+        SCOPED_TRACE(args);
+        write("B.MAC", "old");
+        const Result r = run(args, "n");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, "Macros in the new file: 3\r\n");
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(read("B.MAC"), macro_file());
+    }
+}
+
+// A listing into a file: an error still reaches the console, and a listing
+// that does not fit says so.
+TEST_F(Folder, ErrorsAndAFullDiskReachTheConsoleWhenTheListingGoesToAFile) {
+    write("A.MAC", macro_file());
+    write("SHORT.MAC", macro_file().substr(0, 299));
+    Result r = run("SHORT.MAC", "", " > OUT.TXT");
+    EXPECT_EQ(r.err, "This file is less than 300 bytes long.\r\n");
+    EXPECT_EQ(read("OUT.TXT"), "");
+    EXPECT_EQ(r.exit_code, 1);
+    r = run("A.MAC", "", " > /dev/full");
+    EXPECT_EQ(r.err, "Not enough space on diskette.  Please use another.\r\n");
+    EXPECT_EQ(r.exit_code, 1);
+    r = run("A.MAC", "", " >&-");
+    EXPECT_EQ(r.err, "The text cannot be written to standard output.\r\n");
+    EXPECT_EQ(r.exit_code, 1);
 }
 
 }  // namespace

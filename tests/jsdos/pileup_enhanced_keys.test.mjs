@@ -1,6 +1,6 @@
 // The keys of the 101-key keyboard that the 84-key one lacks, pressed as
 // real key events in DOSBox and read by a program with INT 16h function
-// 00h and with 10h (KEYREAD): with PILEUP On the program gets the very
+// 00h and with 10h (READKEYS): with PILEUP On the program gets the very
 // words that DOSBox's BIOS gives it alone. The keys are those of
 // tests/data/enhanced_keys.json.
 import { test } from "node:test";
@@ -16,11 +16,11 @@ async function wordsRead(withPileup, fn) {
   const r = await runSession({
     files: {
       "PILEUP.EXE": fs.readFileSync(path.join(dosOutputDir, "PILEUP.EXE")),
-      "KEYREAD.COM": fs.readFileSync(path.join(toolsDir, "KEYREAD.COM")),
+      "READKEYS.COM": fs.readFileSync(path.join(toolsDir, "READKEYS.COM")),
     },
     autoexec: [
       ...(withPileup ? ["PILEUP RUN > NUL"] : []),
-      marker("reading"), `KEYREAD ${fn}`, marker("done"),
+      marker("reading"), `READKEYS ${fn}`, marker("done"),
     ],
     steps: [
       { waitFor: "reading" },

@@ -212,8 +212,9 @@ def listed_names():
                 f.write(data)
             listing = subprocess.run([os.path.join(BUILD, "mactext"), macro_file], check=True,
                                      capture_output=True).stdout.decode("latin1")
+            # Codes and the runs of typed keys (<"a">) are no names.
             names |= {name for name in re.findall(r"<([^<>\s]+)>", listing)
-                      if not re.fullmatch(r"[0-9A-F]{4}", name)}
+                      if not re.fullmatch(r"[0-9A-F]{4}", name) and not name.startswith('"')}
     return names
 
 
