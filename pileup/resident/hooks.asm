@@ -2,13 +2,25 @@
 ; the INT 11h entry.
 ;
 ; Stack plan: every path is assembly and uses a few bytes of the caller's
-; stack for the registers it changes; there is no resident stack. The
-; resident part is small by this: the routines that the compiler made of
-; the same steps took twice the bytes, and a stack of their own besides.
-; Interrupts are open only inside the previous keyboard handler (called
-; before the switch), in the keyboard service's first instructions and its
-; call of the previous handler for the shift state, and in the key read's
-; wait.
+; stack for the registers it changes; there is no resident stack, and no
+; path switches stacks. The resident part is small by this: the routines
+; that the compiler made of the same steps took twice the bytes, and a
+; stack of their own besides.
+;
+; Where interrupts are on (everywhere else they are off):
+; - in the capture, only inside the previous keyboard handler, which it
+;   calls after its switch word and which may turn them on itself;
+; - in the keyboard service, from its switch word (STI) until the function
+;   is known; in a waiting read's INT 15h call (as far as its handler
+;   turns them on) and in its halts; and
+;   from each key that ends the wait and each word that a read or a peek
+;   drops (marks, and the keys the standard functions do not know) back
+;   through the switch word to the ring's next test;
+; - in the shift-state path (02h, 12h): while the previous handler answers,
+;   and from the return of its peek to the CLI behind it;
+; - after a peek (01h, 11h), which returns with IF = 1 as the BIOS's does.
+; The INT 11h entry keeps them off from its first instruction; its IRET
+; gives the caller its own IF back.
         bits 16
         cpu 386
 %include "nasm_constants.inc"
@@ -43,11 +55,19 @@ bios_keeps:     db 0            ; the installation's finding (key_ring.h, enhanc
 ; ring while the flush chord is held. Besides the key the BIOS just stored
 ; there may be keys that other software put there, and none of them may be
 ; lost while the ring has room; those beyond its room go with the emptied
-; BIOS buffer. Preserves every register and the flags; interrupts are off
-; from the switch word to the IRET. It runs on the caller's stack, which
-; it needs for the registers alone, and in assembly: a keystroke is the
-; hottest path, and the common case, the AT's buffer where the BIOS data
-; area names it, takes a couple of instructions to check.
+; BIOS buffer. It runs on the caller's stack, which it needs for the
+; registers alone, and in assembly: a keystroke is the hottest path, and
+; the common case, the AT's buffer where the BIOS data area names it,
+; takes a couple of instructions to check.
+;   In:   the hardware interrupt; nothing in registers.
+;   Out:  nothing; the ring and the BIOS buffer's head word.
+;   Kept: every register, DF and the other flags (the IRET).
+;   IF:   off from the switch word to the IRET, but inside the previous
+;         handler, which returns with it off.
+;   Stack, the interrupted code's, from the PUSHAD to the POPAD:
+;         SP+0  a pushad_frame (32 bytes)
+;         SP+32 DS
+;         SP+34 the interrupted code's iret_frame
         jmp far [cs:previous_int9]      ; where the Off switch word lands
 keystroke_capture:
 capture_switch:
@@ -117,23 +137,32 @@ capture_other_ends:                     ; EAX = head, tail; SI = head
         KEYBOARD_BUFFER_OTHER_ENDS capture_standard, capture_more
 capture_end:
 
-; Keyboard service (INT 16h). Preserves every register but AX; the flags come
-; back as the caller had them, except after functions 01h and 11h: ZF from
-; its own test, IF = 1. Interrupts are on from the switch word (STI) until
-; the function is known, and in the shift-state path's call of the previous
-; handler and around its peek; from the ring's first test on they are off,
-; but in the halts of the key read's wait, and from each key that ends the
-; wait and each mark that a read or a peek drops, back through the switch
-; word to that test.
-; The enhanced read and peek (10h, 11h) are served from the ring like 00h and
-; 01h: programs that use them (DOSBox's own shell on EGA and VGA machines)
-; would otherwise never get a key. The shift flags (02h, with AH cleared)
+; Keyboard service (INT 16h).
+;   In:   AH = the function; CX = the key of function 05h.
+;   Out:  AX: the key (00h, 01h, 10h, 11h), the shift state (02h with AH =
+;         0, 12h), AL = 0 or 1 (05h); ZF after 01h and 11h (1: no key).
+;   Kept: every other register; the flags as the caller had them, but
+;         after 01h and 11h, which return those of their own test (ZF)
+;         with IF = 1.
+;   IF:   as the opening of this file says.
+;   Stack, the caller's: its iret_frame, and under it BX while the ring is
+;         read or peeked (a waiting read's INT 15h call puts AX and that
+;         call's frame under BX), BX and DX while 05h stores into it. 02h first pushes an iret_frame of its own for the IRET that
+;         ends 12h's path. That path calls the previous handler as an
+;         interrupt, then pushes DS, ES and a pushad_frame, whose saved
+;         EAX the POPAD gives back as the answer; its peek is called with
+;         an interrupt's frame too, which the peek's RETF 2 takes off.
+; The enhanced read and peek (10h, 11h) are served from the ring as 00h and
+; 01h are, each word as the BIOS's own function shows it: programs that use
+; them (DOSBox's own shell on EGA and VGA machines) would otherwise never
+; get a key. The shift flags (02h, with AH cleared)
 ; and the extended shift flags (12h) are the BIOS's, with the shift keys
 ; added that the key waiting next in the ring comes with when a key script
 ; or an append brought it: a program such as FreeDOS Edit asks whether Alt
 ; is down before it reads a scripted Alt-F, and must find it down then, also
 ; behind a mark.
-; Every other function returns at once.
+; Function 05h stores a key in the ring as the BIOS does in its buffer;
+; every other function returns at once.
 ;
 ; The read's wait gives the processor back as a BIOS's does: it tells a
 ; multitasker that it waits for the keyboard, and halts between its looks
@@ -333,11 +362,18 @@ service_switch:
         pop ds
         iret
 
-; INT 11h: presence answer and buffer control service. Preserves every
-; register but the results; CF is set or cleared in the caller's saved
-; flags. Interrupts are off throughout, so an append cannot interleave with
-; a capture; calls for others leave through the previous vector with every
-; register as the caller set it.
+; INT 11h: presence answer and buffer control service.
+;   In:   AX = FFFDh, CX = 0, BX = PILEUP's signature, DL = the function;
+;         or AX = C0DEh (the short form) and DL; DS:SI = the list of
+;         functions 4 and 6.
+;   Out:  the presence answer (CX:BX) or the function's results (AX, DX,
+;         SI), CF in the caller's saved flags.
+;   Kept: every other register and flag; calls for others leave through
+;         the previous vector with every register as the caller set it.
+;   IF:   off throughout, so that no capture comes between a list's keys.
+;   Stack, the caller's: once .served has pushed BP, SP+0 BP, SP+2 the
+;         caller's iret_frame; functions 4 and 6 keep ES, DI, CX and BX
+;         (and for a moment DX) under the frame until they are done.
 pass_on:
         jmp far [cs:previous_int11]
 control_entry:
