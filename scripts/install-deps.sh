@@ -6,8 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(g++ g++-multilib cmake make nasm libgtest-dev libunicorn-dev pkg-config dosbox python3 xvfb
           qemu-system-x86 mtools git)
-# The demo with a display types into DOSBox's window with xdotool.
-packages+=(xdotool)
+# The demo with a display types into DOSBox's window with xdotool, and the
+# bochs group types with it into Bochs's on an X display (Xvfb): Bochs with
+# its own BIOS and the LGPL VGA BIOS.
+packages+=(xdotool bochs bochsbios vgabios bochs-x)
 # The fuzz harnesses: clang, and its runtime libraries for libFuzzer and the
 # sanitizers; llvm-cov and llvm-profdata for the coverage in scripts/fuzz.sh.
 packages+=(clang libclang-rt-14-dev llvm)

@@ -50,21 +50,24 @@ def _dosbox_run_batch(programs, batch_lines, extra_files=None, dos_settings=(), 
         return files
 
 
-# DOSBox offers upper memory blocks in its default configuration; the FreeDOS
-# floppy loads no memory manager, so there LH has nowhere to go but low, and
-# the programs, which look for upper memory themselves, stay low too.
-OFFERS_UPPER_MEMORY = BACKEND != "freedos"
-
+# DOSBox offers upper memory blocks in its default configuration, FreeDOS
+# where its configuration loads JemmEx (qemu_machine.UPPER_MEMORY); the plain
+# FreeDOS floppy loads no memory manager, so there LH has nowhere to go but
+# low, and the programs, which look for upper memory themselves, stay low too.
 if BACKEND == "freedos":
     sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "freedos"))
     import qemu_machine  # noqa: E402
     qemu_machine.require_image()
+    OFFERS_UPPER_MEMORY = qemu_machine.UPPER_MEMORY
 
     def run_batch(programs, batch_lines, extra_files=None, dos_settings=()):
-        # DOSBox's [dos] settings have no FreeDOS twin; the one the tests
-        # use, umb=false, is how FreeDOS here is anyway.
-        return qemu_machine.run_batch(programs, batch_lines, extra_files)
+        # DOSBox's [dos] settings have one FreeDOS twin that the tests use:
+        # umb=false is the floppy booted without JemmEx.
+        assert set(dos_settings) <= {"umb=false"}, dos_settings
+        return qemu_machine.run_batch(programs, batch_lines, extra_files,
+                                      upper_memory=False if dos_settings else None)
 else:
+    OFFERS_UPPER_MEMORY = True
     run_batch = _dosbox_run_batch
 run_batch.__doc__ = """Copies `programs` (host paths) and `extra_files` ({name: bytes}) onto the
 drive, runs the batch lines there and returns {NAME: bytes} of all the files

@@ -1,8 +1,8 @@
 """Both programs loaded high with LH: in Debian's DOSBox (upper memory is on
-in its default configuration) their copies lie above A000h, on FreeDOS
-without a memory manager below it; the presence calls, a macro played
-through PILEUP's ring, the status report and the exit codes work either
-way."""
+in its default configuration) and on FreeDOS with JemmEx their copies lie
+above A000h, on FreeDOS without a memory manager below it; the presence
+calls, a macro played through PILEUP's ring, the status report and the
+exit codes work either way."""
 import os
 import shutil
 import struct
@@ -92,11 +92,13 @@ class LoadHigh(unittest.TestCase):
         self.assertEqual(exit_code(self.files, f"{name}.RC"), code, name)
 
     def test_both_copies_lie_in_upper_memory_where_there_is_any(self):
-        lines = self.files["SEG.TXT"].decode("ascii").split("\r\n")
-        segments = dict(line.split()[:2] for line in lines if line)  # WHERE: name, segment, ...
+        lines = self.files["SEG.TXT"].decode("latin1").split("\r\n")
+        found = {line.split()[0]: line.split()[1:3] for line in lines if line}  # WHERE: name, segment, owner, ...
+        segments = {name: words[0] for name, words in found.items()}
         for name in ("PILEUP", "MACPAD"):
-            if OFFERS_UPPER_MEMORY:
+            if OFFERS_UPPER_MEMORY:  # with room there: in a block of its own, as without LH
                 self.assertGreater(int(segments[name], 16), 0xA000, lines)
+                self.assertEqual(found[name][1], segments[name], "the block is its own owner")
             else:  # LH loads low, and everything else works as high
                 self.assertLess(int(segments[name], 16), 0xA000, lines)
 

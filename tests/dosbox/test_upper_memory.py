@@ -1,10 +1,10 @@
 """Both programs go into upper memory by themselves, without LH, where DOS
-offers it (Debian's DOSBox as it comes): each copy in a block of its own
-above A000h, owned by itself and named after it, and everything works from
-there, U included. With C, or with umb=false in DOSBox's [dos] section, they
-stay low, each copy moved down over its PSP's second half, 6 paragraphs above
-the PSP, in the PSP's own block; FreeDOS here has no upper memory, so there
-they stay low always."""
+offers it (Debian's DOSBox as it comes, FreeDOS with JemmEx): each copy in
+a block of its own above A000h, owned by itself and named after it, and
+everything works from there, U included. With C, or without upper memory
+(umb=false in DOSBox's [dos] section, FreeDOS without JemmEx), they stay
+low, each copy moved down over its PSP's second half, 6 paragraphs above
+the PSP, in the PSP's own block."""
 import os
 import sys
 import unittest
@@ -17,7 +17,7 @@ from test_removal import arena  # noqa: E402
 DOS_DIR = os.environ["DOS_OUTPUT_DIR"]
 PROGRAMS = [os.path.join(DOS_DIR, "MACPAD.EXE"), os.path.join(DOS_DIR, "PILEUP.EXE")]
 
-TOOLS = {name: dos_tool(name) for name in ("WHERE.COM", "MCBS.COM")}
+TOOLS = {name: dos_tool(name) for name in ("WHERE.COM", "MCBS.COM", "UMBFILL.COM")}
 TOOLS |= {"READLINE.COM": assemble(READLINE), "NUMON.COM": assemble(NUMON),
          "MAC.FIL": macro_file(F5, MACRO), "KEYS.TXT": b"<f5>\r\n\r\n\r\n"}
 
@@ -38,14 +38,20 @@ def where(files, name):
 LOW_COPY_PARAGRAPHS = 6
 
 
-def check_low(test, files, where_file, blocks_file):
-    """Each copy low, LOW_COPY_PARAGRAPHS above the PSP that owns the block
-    it lies in, the block named after the program."""
+def check_low(test, files, where_file, blocks_file, high=False, names=("PILEUP", "MACPAD")):
+    """Each copy of `names` low (or, `high`, in upper memory where LH put
+    it), LOW_COPY_PARAGRAPHS above the PSP that owns the block it lies in,
+    the block named after the program."""
     blocks = arena(files[blocks_file])
     for name, (segment, _, _) in where(files, where_file).items():
+        if name not in names:
+            continue
         with test.subTest(name):
             test.assertNotEqual(segment, 0)
-            test.assertLess(segment, 0xA000)
+            if high:
+                test.assertGreater(segment, 0xA000)
+            else:
+                test.assertLess(segment, 0xA000)
             psp = segment - LOW_COPY_PARAGRAPHS
             mine = [b for b in blocks if b[0] + 1 == psp]
             test.assertEqual(len(mine), 1, f"a block at the PSP {psp:04X}")
@@ -108,6 +114,56 @@ class UpperMemory(unittest.TestCase):
 
     def test_without_upper_memory_they_stay_low(self):
         check_low(self, self.off, "OFF.TXT", "OFFMCB.TXT")
+
+
+def program_paragraphs(path):
+    """What DOS allocates for the executable: its PSP, its load image and
+    the paragraphs its header asks for (it asks for as many as it needs,
+    minimum and maximum alike)."""
+    with open(path, "rb") as f:
+        header = f.read(28)
+    last, pages, _, header_paragraphs, minimum, maximum = (int.from_bytes(header[i:i + 2], "little")
+                                                           for i in range(2, 14, 2))
+    assert minimum == maximum, path
+    image = pages * 512 - (512 - last if last else 0) - header_paragraphs * 16
+    return 16 + (image + 15) // 16 + minimum
+
+
+# LH finds room for the program in upper memory, its environment block
+# (FreeDOS's for these tests takes 9 paragraphs with its header) and a few
+# paragraphs more, too few for the resident part in a block of its own.
+ROOM_BESIDE = 40
+
+
+class NoRoomForABlock(unittest.TestCase):
+    """LH with upper memory filled up to just the room the program runs in:
+    the copy stays where LH put it, in its own PSP's block up there, works,
+    and U gives back the memory as it was."""
+    @classmethod
+    def setUpClass(cls):
+        cls.files = {}
+        for name, check in (("PILEUP", "PILEUP ?"), ("MACPAD", "MACPAD DEL")):
+            paragraphs = program_paragraphs(os.path.join(DOS_DIR, f"{name}.EXE")) + 1 + ROOM_BESIDE
+            batch = ([f"UMBFILL {paragraphs:04X} > FILL.TXT", "MCBS > BEFORE.TXT"]
+                     + errorlevel_lines(f"LH {name} RUN > RUN.TXT", "RUN.RC")
+                     + ["WHERE > WHERE.TXT", "MCBS > IN.TXT"]
+                     + errorlevel_lines(f"{check} > NUL", "CHECK.RC")
+                     + errorlevel_lines(f"{name} U > U.TXT", "U.RC")
+                     + ["MCBS > AFTER.TXT"])
+            cls.files[name] = run_batch(PROGRAMS, batch, TOOLS)
+
+    def test_the_copy_stays_where_lh_put_it_and_u_gives_it_back(self):
+        for name, files in self.files.items():
+            with self.subTest(name):
+                self.assertEqual(files["FILL.TXT"], b"")
+                self.assertIn(f"{name}\xcdis\xcdin\xcdmemory.".encode("latin1"), files["RUN.TXT"])
+                self.assertEqual(exit_code(files, "RUN.RC"), 0)
+                copies = {n: w for n, w in where(files, "WHERE.TXT").items() if w[0]}
+                self.assertEqual(list(copies), [name])
+                check_low(self, files, "WHERE.TXT", "IN.TXT", high=OFFERS_UPPER_MEMORY, names=[name])
+                self.assertEqual(exit_code(files, "CHECK.RC"), 0, "it answers")
+                self.assertEqual(exit_code(files, "U.RC"), 0)
+                self.assertEqual(arena(files["AFTER.TXT"]), arena(files["BEFORE.TXT"]))
 
 
 if __name__ == "__main__":

@@ -3,9 +3,10 @@
 ; the keyboard until Scroll Lock is switched on (the test's last key, so
 ; every key typed before it has passed the keyboard interrupt), at most
 ; about 30 seconds, then reads every waiting key through INT 16h (01h, then
-; 00h) and writes their words to standard output; "KEYWAIT L" leaves them
-; waiting for the program that reads next. Scroll Lock is switched off
-; again before it ends.
+; 00h) and writes their words to standard output; "KEYWAIT E" reads them
+; through the extended functions (11h, then 10h) instead, and "KEYWAIT L"
+; leaves them waiting for the program that reads next. Scroll Lock is
+; switched off again before it ends.
         org 100h
 BIOS_DATA       equ 40h
 SHIFT_FLAGS     equ 17h
@@ -13,14 +14,20 @@ SCROLL_LOCK     equ 10h
 TICKS           equ 6Ch
 MAX_TICKS       equ 546
 COM1_DATA       equ 3F8h
+COM1_STATUS     equ 3FDh
+THR_EMPTY       equ 20h
 
         mov ax, BIOS_DATA
         mov es, ax
-        mov dx, COM1_DATA
         mov si, marker
         mov cx, marker_len
         cld
 .marker:
+        mov dx, COM1_STATUS     ; a UART takes a byte only once the last has gone
+.wait:  in al, dx
+        test al, THR_EMPTY
+        jz .wait
+        mov dx, COM1_DATA
         lodsb
         out dx, al
         loop .marker
@@ -35,15 +42,20 @@ COM1_DATA       equ 3F8h
 .read:
         and byte [es:SHIFT_FLAGS], ~SCROLL_LOCK & 0FFh
         mov di, keys
+        xor bp, bp              ; the read function: 00h, or 10h with E
         cmp byte [82h], 'L'
         je .write
+        cmp byte [82h], 'E'
+        jne .next
+        mov bp, 1000h
 .next:
         cmp di, keys_end
         jae .write
-        mov ah, 01h
+        mov ax, bp
+        add ah, 01h
         int 16h
         jz .write
-        mov ah, 00h
+        mov ax, bp
         int 16h
         mov [di], ax
         add di, 2

@@ -235,7 +235,7 @@ TEST(MacpadNestedRead, AKeyAtEveryInstructionOfTheNestedRead) {
     {
         auto m = fresh();
         ASSERT_EQ(m->program_read(), k('b'));
-        length = m->pc.last_measure().instructions;
+        length = m->pc.last_measure().elapsed;
     }
     ASSERT_GT(length, start);
     for (uint64_t at = start; at <= length + 20; ++at) {
@@ -272,7 +272,7 @@ Sweep popup_at_every_instruction(const Fresh& fresh, const Expected& expected) {
     {
         auto m = fresh();
         EXPECT_TRUE(m->program_read()) << "the read comes back";
-        sweep.length = m->pc.last_measure().instructions;
+        sweep.length = m->pc.last_measure().elapsed;
     }
     for (uint64_t at = 0; at <= sweep.length + 20; ++at) {
         auto m = fresh();
@@ -455,7 +455,7 @@ TEST(MacpadNestedRead, AReadOnTheResidentStackIsPassedOn) {
     {
         auto m = fresh();
         ASSERT_EQ(m->program_read(), k('a'));
-        length = m->pc.last_measure().instructions;
+        length = m->pc.last_measure().elapsed;
     }
     std::set<std::string> met;
     for (uint64_t at = start; at <= length + 20; ++at) {

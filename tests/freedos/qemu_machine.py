@@ -9,7 +9,15 @@ from COM1 and the run ended by ENDRUN.COM through isa-debug-exit.
 
 QEMU dying or stalling (no marker, no end within its bound) raises
 EmulatorFault; with_retries starts the scenario again for that alone, never
-for a wrong answer of the guest."""
+for a wrong answer of the guest.
+
+FREEDOS_CONFIG chooses the test bed, in words joined by "_": "umb" boots
+with JemmEx (DOS=HIGH,UMB), so that FreeDOS offers upper memory blocks;
+"486" is an ISA machine with a 486, "pentium" QEMU's PC with a Pentium;
+none of them is the plain floppy on QEMU's PC and CPU. "bochs" boots the
+same floppy in Bochs instead, on its own BIOS (bochs_machine.py): the tests
+use FreeDosMachine either way. UPPER_MEMORY says whether the machine a test
+boots offers upper memory."""
 import contextlib
 import json
 import os
@@ -20,11 +28,20 @@ import sys
 import tempfile
 import time
 
-SKIP = 77  # ctest's SKIP_RETURN_CODE for the FreeDOS group
+SKIP = 77  # ctest's SKIP_RETURN_CODE for the FreeDOS groups
 TOOLS_DIR = os.environ.get("DOS_TOOLS_DIR", "")
 IMAGE = os.environ.get("FREEDOS_IMAGE", "")
+JEMMEX = os.environ.get("FREEDOS_JEMMEX", "")
+
+CONFIGURATION = set(filter(None, os.environ.get("FREEDOS_CONFIG", "").split("_")))
+UPPER_MEMORY = "umb" in CONFIGURATION
+MACHINES = {"486": ["-machine", "isapc", "-cpu", "486"], "pentium": ["-cpu", "pentium"]}
+assert CONFIGURATION <= {"umb", "bochs", *MACHINES}, f"FREEDOS_CONFIG: {CONFIGURATION}"
+MACHINE = [arg for word in sorted(CONFIGURATION & MACHINES.keys()) for arg in MACHINES[word]]
 
 CONFIG_SYS = ["SWITCHES=/N", "FILES=20", "BUFFERS=20", "SHELL=A:\\COMMAND.COM /E:512 /P"]
+# JemmEx is XMS driver and upper memory manager in one, as it comes.
+UPPER_MEMORY_CONFIG_SYS = ["DOS=HIGH,UMB", "DEVICE=A:\\JEMMEX.EXE", *CONFIG_SYS]
 
 # Guest addresses the tests read: the BIOS data area's shift flags, timer
 # ticks, keyboard buffer head and tail, page 0's cursor, and the colour text
@@ -47,6 +64,9 @@ def require_image():
     """Ends the test as skipped when the FreeDOS image is not there."""
     if not IMAGE or not os.path.isfile(IMAGE):
         print(f"SKIPPED: no FreeDOS boot floppy at {IMAGE!r} (set FREEDOS_IMAGE)")
+        sys.exit(SKIP)
+    if UPPER_MEMORY and not os.path.isfile(JEMMEX):
+        print(f"SKIPPED: no JemmEx at {JEMMEX!r} (set FREEDOS_JEMMEX)")
         sys.exit(SKIP)
 
 
@@ -77,9 +97,10 @@ for _c, _base in zip('!@#$%^&*()_+{}|:"<>?~', "1234567890-=[]\\;',./`"):
 
 
 class FreeDosMachine:
-    def __init__(self, files=None, autoexec=(), end=True, marker_timeout=30):
+    def __init__(self, files=None, autoexec=(), end=True, marker_timeout=30, upper_memory=None):
         """`end`: ENDRUN follows the AUTOEXEC lines; else the shell's prompt
-        does, and the test types ENDRUN itself."""
+        does, and the test types ENDRUN itself. `upper_memory`: with JemmEx or
+        without, whatever the configuration (None: as it says)."""
         require_image()
         self.dir = tempfile.mkdtemp(prefix="freedos-")
         self.image = os.path.join(self.dir, "A.IMG")
@@ -92,9 +113,12 @@ class FreeDosMachine:
         self.marker_timeout = marker_timeout
         shutil.copyfile(IMAGE, self.image)
         os.chmod(self.image, 0o644)
-        every = {"CONFIG.SYS": dos_lines(CONFIG_SYS),
+        self.upper_memory = UPPER_MEMORY if upper_memory is None else upper_memory
+        every = {"CONFIG.SYS": dos_lines(UPPER_MEMORY_CONFIG_SYS if self.upper_memory else CONFIG_SYS),
                  "AUTOEXEC.BAT": dos_lines(["@ECHO OFF", *autoexec, *(["ENDRUN"] if end else [])]),
                  "ENDRUN.COM": host_file(os.path.join(TOOLS_DIR, "ENDRUN.COM"))}
+        if self.upper_memory:
+            every["JEMMEX.EXE"] = host_file(JEMMEX)
         every.update(files or {})
         for name, data in every.items():
             host = os.path.join(self.dir, "put")
@@ -105,7 +129,7 @@ class FreeDosMachine:
     def __enter__(self):
         self.log = open(os.path.join(self.dir, "qemu.log"), "w+b")
         self.process = subprocess.Popen(
-            ["qemu-system-i386", "-nodefaults", "-accel", "tcg", "-m", "16", "-display", "none", "-vga", "std",
+            ["qemu-system-i386", *MACHINE, "-nodefaults", "-accel", "tcg", "-m", "16", "-display", "none", "-vga", "std",
              "-drive", f"file={self.image},if=floppy,format=raw", "-boot", "a", "-no-reboot",
              "-serial", f"file:{self.serial}", "-device", "isa-debug-exit,iobase=0xf4,iosize=4",
              "-qmp", f"unix:{self.qmp_path},server=on,wait=off"],
@@ -236,9 +260,13 @@ class FreeDosMachine:
         finally:
             self._shift_key(key, False)
 
-    def _shift_key(self, key, down):
+    def key_event(self, key, down):
+        """One QEMU key (qcode) down or up."""
         self.command("input-send-event", events=[
             {"type": "key", "data": {"down": down, "key": {"type": "qcode", "data": key}}}])
+
+    def _shift_key(self, key, down):
+        self.key_event(key, down)
         held = SHIFT_KEYS[key]
         self.wait_until(lambda m: bool(m.shift_flags() & held) == down, f"{key} {'down' if down else 'up'}")
 
@@ -339,7 +367,7 @@ def at_the_prompt(files, autoexec, scenario):
     return with_retries(once)
 
 
-def run_batch(programs, batch_lines, extra_files=None):
+def run_batch(programs, batch_lines, extra_files=None, upper_memory=None):
     """The batch back end: runs the lines as RUN.BAT from AUTOEXEC.BAT and
     gives back every file on the floppy afterwards."""
     files = {os.path.basename(p).upper(): host_file(p) for p in programs}
@@ -347,6 +375,10 @@ def run_batch(programs, batch_lines, extra_files=None):
     files["RUN.BAT"] = dos_lines(batch_lines)
 
     def once():
-        with FreeDosMachine(files, ["CALL RUN.BAT"]) as machine:
+        with FreeDosMachine(files, ["CALL RUN.BAT"], upper_memory=upper_memory) as machine:
             return machine.wait_end()
     return with_retries(once)
+
+
+if "bochs" in CONFIGURATION:
+    from bochs_machine import BochsMachine as FreeDosMachine  # noqa: E402,F811

@@ -1,7 +1,8 @@
 """Keys typed on FreeDOS while a program is busy and not reading the
-keyboard: SeaBIOS keeps the first 15, PILEUP (with and without A) keeps
-them all, in order. KEYWAIT is the busy program; it reads the keys once the
-test's Scroll Lock shows that every key has passed the keyboard interrupt."""
+keyboard: the BIOS (SeaBIOS, or rombios in Bochs) keeps the first 15,
+PILEUP (with and without A) keeps them all, in order. KEYWAIT is the busy
+program; it reads the keys once the test's Scroll Lock shows that every key
+has passed the keyboard interrupt."""
 import os
 import unittest
 

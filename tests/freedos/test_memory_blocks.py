@@ -1,12 +1,13 @@
 """Both programs resident on FreeDOS, as DOS's own memory control block
-chain shows them (MCBS walks it from the list of lists): one block each,
-owned by the program itself and named after it, no larger than the
-paragraphs each keeps (the environment block given back), and low: this
-FreeDOS offers no upper memory, so neither finds a block there."""
+chain shows them (MCBS walks it from the list of lists, upper memory
+linked in): one block each, owned by the program itself and named after
+it, no larger than the paragraphs each keeps (the environment block given
+back); with JemmEx in upper memory, keeping 0 paragraphs low, and on the
+plain floppy, which offers no upper memory, low."""
 import os
 import unittest
 
-from qemu_machine import host_file, FreeDosMachine, TOOLS_DIR, require_image, with_retries
+from qemu_machine import host_file, FreeDosMachine, TOOLS_DIR, UPPER_MEMORY, require_image, with_retries
 
 DOS = os.environ["DOS_OUTPUT_DIR"]
 KEPT_AT_MOST = {"PILEUP": 124, "MACPAD": 440}
@@ -46,7 +47,12 @@ class MemoryBlocks(unittest.TestCase):
                 self.assertEqual(len(mine), 1, self.blocks)
                 owner = mine[0]["owner"]
                 self.assertEqual(owner, mine[0]["segment"] + 1, "the block of the program's own PSP")
-                self.assertLess(mine[0]["segment"], 0xA000, "no upper memory here: the copy stays low")
+                if UPPER_MEMORY:
+                    self.assertGreater(mine[0]["segment"], 0xA000, "in upper memory")
+                    low = [b for b in self.blocks if b["segment"] < 0xA000 and b["owner"] and b["name"] == name]
+                    self.assertEqual(low, [], "0 paragraphs low")
+                else:
+                    self.assertLess(mine[0]["segment"], 0xA000, "no upper memory here: the copy stays low")
                 print(f"{name}: block of {mine[0]['size']} paragraphs")
                 self.assertLessEqual(mine[0]["size"], most)
                 self.assertEqual([b for b in self.blocks if b["owner"] == owner], mine, "environment given back")
