@@ -73,19 +73,51 @@ void Machine::build_rom() {
     set_vector(0x24, rom.ip);
     rom.bytes({0xB0, 0x03, 0xCF});
 
-    // INT 16h. Functions 00h and 10h wait with interrupts enabled, giving a
-    // keyboard interrupt one instruction's window per round, until the host
-    // hands over a key (BX = 1).
+    // INT 16h. Functions 00h and 10h wait until the host hands over a key
+    // (BX = 1). Finding none at first, they tell a multitasker (INT 15h AX =
+    // 9002h: the keyboard is busy) and then sleep between their looks:
+    // interrupts off from the look to the HLT, which STI's one-instruction
+    // shadow joins to it, so that the key's interrupt ends the HLT and
+    // cannot come before it.
     rom.ip = 0x1100;
     set_vector(0x16, rom.ip);
     rom.bytes({0x80, 0xFC, 0x00, 0x74, 0x08,   // cmp ah,0 ; je wait
                0x80, 0xFC, 0x10, 0x74, 0x03,   // cmp ah,10h ; je wait
                0xE6, trap_int16, 0xCF,         // out ; iret
-               0x53,                           // wait: push bx
-               0xFB, 0x90, 0xFA,               // round: sti ; nop ; cli
+               0x53, 0xFA,                     // wait: push bx ; cli
                0xE6, trap_int16_wait,          // out
-               0x85, 0xDB, 0x74, 0xF7,         // test bx,bx ; jz round
-               0x5B, 0xCF});                   // pop bx ; iret
+               0x85, 0xDB, 0x75, 0x12,         // test bx,bx ; jnz got
+               0x50, 0xB8, 0x02, 0x90,         // push ax ; mov ax,9002h
+               0xCD, 0x15, 0x58,               // int 15h ; pop ax
+               0xFA,                           // round: cli
+               0xE6, trap_int16_wait,          // out
+               0x85, 0xDB, 0x75, 0x04,         // test bx,bx ; jnz got
+               0xFB, 0xF4, 0xEB, 0xF5,         // sti ; hlt ; jmp round
+               0x5B, 0xCF});                   // got: pop bx ; iret
+
+    // INT 8, which only wakes a halted processor here: the timer interrupt
+    // as an AT BIOS serves it, in the guest, so that a wait pays for it.
+    // The tick count, with its wrap at midnight (1800B0h ticks), then the
+    // user's hook INT 1Ch and the end of interrupt.
+    rom.ip = 0x1180;
+    set_vector(0x08, rom.ip);
+    static_assert(bda::ticks_low < 0x80 && bda::ticks_high < 0x80 && bda::midnight < 0x80);
+    rom.bytes({0x1E, 0x50,                                 // push ds ; push ax
+               0xB8, uint8_t(bda::segment), uint8_t(bda::segment >> 8), 0x8E, 0xD8,  // mov ax,40h ; mov ds,ax
+               0xFF, 0x06, uint8_t(bda::ticks_low), 0x00,  // inc word [ticks_low]
+               0x75, 0x04,                                 // jnz check
+               0xFF, 0x06, uint8_t(bda::ticks_high), 0x00, // inc word [ticks_high]
+               0x83, 0x3E, uint8_t(bda::ticks_high), 0x00, 0x18,  // check: cmp word [ticks_high],18h
+               0x75, 0x15,                                 // jne user
+               0x81, 0x3E, uint8_t(bda::ticks_low), 0x00, 0xB0, 0x00,  // cmp word [ticks_low],0B0h
+               0x75, 0x0D,                                 // jne user
+               0x31, 0xC0,                                 // xor ax,ax
+               0xA3, uint8_t(bda::ticks_low), 0x00,        // mov [ticks_low],ax
+               0xA3, uint8_t(bda::ticks_high), 0x00,       // mov [ticks_high],ax
+               0xC6, 0x06, uint8_t(bda::midnight), 0x00, 0x01,  // mov byte [midnight],1
+               0xCD, 0x1C,                                 // user: int 1Ch
+               0xB0, 0x20, 0xE6, 0x20,                     // mov al,20h ; out 20h,al
+               0x58, 0x1F, 0xCF});                         // pop ax ; pop ds ; iret
 
     // Where foreground calls return to, and the prompt's idle loop.
     rom.ip = 0x1200;
@@ -185,6 +217,23 @@ void Machine::bios_int16(bool waiting) {
     default:
         return;  // not a BIOS function: nothing changes
     }
+}
+
+// --- system services ------------------------------------------------------------
+
+// INT 15h: of its functions only the multitasker's hooks, answered as a BIOS
+// without one answers them (CF = 0, AH = 0: no wait of its own done); the
+// rest as unsupported (CF = 1, AH = 86h).
+void Machine::bios_int15() {
+    const uint16_t ax = reg16(UC_X86_REG_AX);
+    const uint8_t fn = uint8_t(ax >> 8);
+    if (fn == device_busy || fn == interrupt_complete) {
+        if (ax == 0x9002) ++waits_announced;
+        set_reg(UC_X86_REG_AX, ax & 0x00FF);
+        return set_stacked_flag(Regs::carry_flag, false);
+    }
+    set_reg(UC_X86_REG_AX, (ax & 0x00FF) | 0x8600);
+    set_stacked_flag(Regs::carry_flag, true);
 }
 
 // --- timer ----------------------------------------------------------------------

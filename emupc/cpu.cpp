@@ -140,12 +140,14 @@ void Machine::stop(Stop why) {
     uc_emu_stop(uc);
 }
 
-bool Machine::irq_due() const { return !events.empty() && events.front().second <= icount; }
+bool Machine::irq_due() const { return !events.empty() && events.front().second <= now(); }
 
 void Machine::recompute_next_check() {
+    // The instruction count at which emulated time reaches t.
+    auto at = [this](uint64_t t) { return std::max(t, now()) - slept; };
     uint64_t n = bound;
-    if (cfg.instructions_per_tick) n = std::min(n, next_tick);
-    if (!events.empty()) n = std::min(n, std::max(events.front().second, icount));
+    if (cfg.instructions_per_tick) n = std::min(n, at(next_tick));
+    if (!events.empty()) n = std::min(n, at(events.front().second));
     next_check = n;
 }
 
@@ -166,7 +168,7 @@ void Machine::on_code(uint64_t addr) {
         // Should the CPU stop here, this is where it resumes.
         resume_ip = uint16_t(addr - (uint32_t(reg16(UC_X86_REG_CS)) << 4));
         if (icount >= bound) return stop(Stop::limit);
-        while (cfg.instructions_per_tick && icount >= next_tick) {
+        while (cfg.instructions_per_tick && now() >= next_tick) {
             tick();
             next_tick += cfg.instructions_per_tick;
         }
@@ -257,9 +259,7 @@ void Machine::on_out(uint32_t port, uint32_t value) {
     case trap_int10: return bios_int10();
     case trap_int11: return set_reg(UC_X86_REG_AX, bda16(bda::equipment));
     case trap_int12: return set_reg(UC_X86_REG_AX, bda16(bda::memory_kib));
-    case trap_int15:
-        set_reg(UC_X86_REG_AX, (reg16(UC_X86_REG_AX) & 0x00FF) | 0x8600);
-        return set_stacked_flag(Regs::carry_flag, true);
+    case trap_int15: return bios_int15();
     case trap_int16: return bios_int16(false);
     case trap_int16_wait: return bios_int16(true);
     case trap_int1a: return bios_int1a();
@@ -273,7 +273,7 @@ void Machine::on_out(uint32_t port, uint32_t value) {
     case trap_idle:
         if (events.empty()) return stop(Stop::done);
         // Nothing runs at the prompt: let time pass up to the next event.
-        icount = std::min(bound, std::max(icount, events.front().second));
+        slept += std::max(events.front().second, now()) - now();
         next_check = icount;
         return;
     default: return;
@@ -345,7 +345,7 @@ void Machine::rebuild_allowed() {
 }
 
 Stop Machine::execute(uint64_t max_instructions) {
-    uint64_t start = icount;
+    uint64_t start = icount, start_time = now();
     bound = icount + max_instructions;
     measure = {};
     cli_run = 0;
@@ -363,13 +363,28 @@ Stop Machine::execute(uint64_t max_instructions) {
                 fault = std::string(uc_strerror(e)) + " at " + hex4(cs) + ":" + hex4(ip);
                 stop_reason = Stop::fault;
             } else if (rd8(lin(cs, ip) - 1) == 0xF4) {
-                // HLT: sleep until the next keyboard interrupt, if one can come.
+                // HLT: the processor sleeps, executing nothing, until the
+                // next interrupt: the next timer tick's or key event's,
+                // whichever falls due first. With no key event left to
+                // come, or interrupts off, nothing the machine waits for can
+                // come: a tick would only wake it to sleep again.
                 if_on = reg32(UC_X86_REG_EFLAGS) & flag_if;
                 if (events.empty() || !if_on) {
                     stop_reason = Stop::blocked;
                 } else {
-                    icount = std::max(icount, events.front().second);
-                    stop_reason = icount >= bound ? Stop::limit : Stop::irq;
+                    const bool timer = cfg.instructions_per_tick && next_tick < events.front().second;
+                    const uint64_t wake = timer ? next_tick : events.front().second;
+                    slept += std::max(wake, now()) - now();
+                    if (icount >= bound) {
+                        stop_reason = Stop::limit;
+                    } else if (timer) {
+                        // This tick is the timer interrupt's to count.
+                        next_tick += cfg.instructions_per_tick;
+                        vector_to(8);
+                        continue;
+                    } else {
+                        stop_reason = Stop::irq;
+                    }
                 }
             } else {
                 fault = "emulation stopped at " + hex4(cs) + ":" + hex4(ip);
@@ -386,6 +401,7 @@ Stop Machine::execute(uint64_t max_instructions) {
         break;
     }
     measure.instructions = icount - start;
+    measure.elapsed = now() - start_time;
     switch (stop_reason) {
     case Stop::limit: failure = "instruction limit reached"; break;
     case Stop::blocked: failure = "waiting for a key that cannot come"; break;

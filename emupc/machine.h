@@ -43,6 +43,11 @@ enum TrapPort : uint8_t {
     trap_int1a, trap_int20, trap_int21, trap_int27, trap_int9, trap_done, trap_idle,
 };
 
+// INT 15h AH = 90h and 91h: the hooks through which a BIOS tells a
+// multitasker that it waits for a device and that the device's interrupt
+// came.
+inline constexpr uint8_t device_busy = 0x90, interrupt_complete = 0x91;
+
 // Why the CPU stopped.
 enum class Stop { none, done, irq, program_end, limit, blocked, fault };
 
@@ -89,9 +94,15 @@ public:
     void stop(Stop why);
 
     uint64_t icount = 0;          // executed instructions since power-on
+    // Emulated time, in instruction times: every instruction takes one, and
+    // a HLT sleeps through the time up to the interrupt that ends it. Key
+    // events and timer ticks fall due by this clock.
+    uint64_t slept = 0;
+    uint64_t now() const { return icount + slept; }
     uint64_t bound = 0;           // stop when icount reaches it
     uint64_t next_check = 0;      // earliest icount at which on_code must look around
-    uint64_t next_tick = 0;
+    uint64_t next_tick = 0;       // by now()
+    uint64_t waits_announced = 0; // INT 15h AX = 9002h calls
     bool if_known_dirty = true, if_on = false, shadow_next = false;
     uint32_t pushed_flags_at = 0;  // flags_of_8086: the word the last PUSHF stored, 0 for none
     uint64_t cli_run = 0;
@@ -133,8 +144,9 @@ public:
     void bios_int10();
     void bios_int16(bool waiting);
     void bios_int1a();
+    void bios_int15();
     void set_stacked_flag(uint32_t mask, bool on, int extra = 0);
-    std::deque<std::pair<KeyEvent, uint64_t>> events;  // with not-before icount
+    std::deque<std::pair<KeyEvent, uint64_t>> events;  // with not-before now()
     std::optional<KeyEvent> current_event;              // the one INT 9 is serving
     uint8_t last_scancode = 0;
     uint64_t dropped = 0;

@@ -114,7 +114,7 @@ uint16_t Pc::scratch_segment() const { return layout::scratch_seg; }
 
 // --- keyboard ---
 
-void Pc::queue(const KeyEvent& ev, uint64_t after) { m_->events.emplace_back(ev, m_->icount + after); }
+void Pc::queue(const KeyEvent& ev, uint64_t after) { m_->events.emplace_back(ev, m_->now() + after); }
 
 void Pc::queue_press(uint16_t key_code, uint64_t after) {
     uint8_t scan = uint8_t(key_code >> 8);
@@ -263,6 +263,8 @@ void Pc::poke(uint16_t seg, uint16_t off, std::string_view bytes) {
 const Measure& Pc::last_measure() const { return m_->measure; }
 const std::string& Pc::last_failure() const { return m_->failure; }
 uint64_t Pc::instructions() const { return m_->icount; }
+uint64_t Pc::emulated_time() const { return m_->now(); }
+uint64_t Pc::waits_announced() const { return m_->waits_announced; }
 void Pc::count_own_code(uint16_t first_paragraph, uint16_t paragraphs) {
     m_->own_first = uint32_t(first_paragraph) << 4;
     m_->own_end = m_->own_first + (uint32_t(paragraphs) << 4);

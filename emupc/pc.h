@@ -30,10 +30,18 @@
 // control block that leads to its arena at D000h); video memory at B8000 (mode 3) or B0000 (mode 7);
 // the ROM stubs in F000. Drive C: is a fresh host folder per Pc (files()).
 //
+// Time: every instruction takes one instruction time, and a tick is
+// Config::instructions_per_tick of them. HLT sleeps, executing nothing, until
+// the next timer tick or key event; the BIOS's key wait (INT 16h 00h, 10h)
+// tells a multitasker through INT 15h AX = 9002h and then halts between its
+// looks at the buffer, as a BIOS of the AT's kind does.
+//
 // What is not modelled: the interrupt controller (EOIs are accepted and
-// ignored), INT 8 / INT 1Ch (the tick count in the BIOS data area advances
-// without a timer interrupt), real scancode translation (key events carry the
-// key code the BIOS stores), disks other than the host folder used as C:.
+// ignored), the timer interrupt while the processor runs (the tick count in
+// the BIOS data area then advances without INT 8; only a halted processor
+// is woken by INT 8, which counts the tick and calls INT 1Ch), real scancode
+// translation (key events carry the key code the BIOS stores), disks other
+// than the host folder used as C:.
 // Instruction counts are exact except where code stores into the block of
 // instructions it is running, which the CPU then translates and hooks anew.
 #pragma once
@@ -135,6 +143,7 @@ struct Measure {
     uint64_t longest_interrupts_off = 0;  // longest run of instructions with IF = 0
     uint64_t own_instructions = 0;      // of the executed ones, those in the own range
     uint64_t own_interrupts_off = 0;    // the most own instructions in one run with IF = 0
+    uint64_t elapsed = 0;               // emulated time, in instruction times: HLT's sleep too
     friend bool operator==(const Measure&, const Measure&) = default;
 };
 
@@ -315,7 +324,8 @@ public:
     void release(Shift s);                                           // break
     void toggle(Lock l);                                             // make + break
     // These only queue: the interrupts come during the next call that runs
-    // the CPU, the first not before `after` more instructions have executed.
+    // the CPU, the first not before `after` more instruction times of
+    // emulated time have passed (executed, or slept through by HLT).
     void queue(const KeyEvent& ev, uint64_t after = 0);
     void queue_press(uint16_t key_code, uint64_t after = 0);
     size_t queued_events() const;
@@ -361,7 +371,9 @@ public:
     const Measure& last_measure() const;   // of the latest run/read_key/call/idle
     // Why the latest of those did not complete ("" when it did), for messages.
     const std::string& last_failure() const;
-    uint64_t instructions() const;         // since power-on
+    uint64_t instructions() const;         // executed since power-on
+    uint64_t emulated_time() const;        // since power-on, in instruction times
+    uint64_t waits_announced() const;      // INT 15h AX = 9002h calls the BIOS answered
     // The paragraphs whose instructions Measure counts as own (none at first).
     void count_own_code(uint16_t first_paragraph, uint16_t paragraphs);
     void watch_writes(bool on);

@@ -123,3 +123,12 @@ inline Ticks ticks() {
     return ax;
 }
 }  // namespace time_of_day
+
+// INT 15h, the system services, as far as a key wait uses them: the hook
+// through which a BIOS that waits for a device tells a multitasker, which
+// may run other tasks until the device's interrupt. A BIOS without a
+// multitasker answers CF = 0 (or, without the hook, CF = 1 and AH = 86h).
+namespace system_services {
+inline constexpr uint8_t interrupt = 0x15;
+inline constexpr uint16_t keyboard_busy = 0x9002;  // AH = 90h device busy, AL = 02h the keyboard
+}  // namespace system_services

@@ -35,32 +35,43 @@ macpad_int11_entry:
         popf                    ; interrupts off again
         jmp far [cs:previous_int11]
 
-; INT 16h: functions 00h and 10h are served and give back every register but
-; AX (32-bit halves included) and the caller's flags. Every other function
-; is passed on with interrupts off, as the INT left it.
+; INT 16h.
+;   In:    AH = the function; 00h and 10h are served, every other function
+;          is passed on through previous_int16 with every register and the
+;          flags as the INT left them, interrupts off for the jump.
+;   Out:   for 00h and 10h, AX = the key: a key read, tested in the order
+;          of the concerns (a macro's next key, the hot key, learning, the
+;          lock, the triggers), or what a step gives in its place.
+;   Kept:  every register but AX, 32-bit halves included, and the caller's
+;          flags (the IRET takes them back).
+;   Interrupts: on while the previous handler waits for a key and while
+;          the triggers are scanned; off from a key's return to the end of
+;          its tests, so that no read from inside an interrupt can take a
+;          key and be counted before the one just taken here.
 ;
-; A program's read waits for its key in the previous handler on the
-; program's stack, where it puts nothing else while it waits, and its key is
-; tested there with interrupts off. The steps that C++ takes (the menu,
-; learning, a trigger's macro: serve_step) run on the resident stack, and
-; the keys they read wait on the stack of the innermost read that came from
-; outside (wait_stack), where the previous handler and the interrupts of
-; the wait would be without MACPAD; so does the menu's own read, marked in
-; the state byte, whose key is then tested on the resident stack.
+; Where the work is done. A key that needs no step (most keys) is tested on
+; the caller's stack, under the caller's frame and the flags pushed at the
+; entry. The steps that C++ takes (the menu, learning, a trigger's macro:
+; serve_step) run on the resident stack (.step draws it); the keys they
+; read wait on the stack of the innermost read that came from outside
+; (wait_stack), where the previous handler and the interrupts of the wait
+; would be without MACPAD (read_previous draws it).
 ;
-; Reads nest: while a read waits, one from inside an interrupt may come,
-; and while busy is 0 it is served like any other, its steps on the
-; resident stack below free_top. Busy is above 0 while MACPAD works with
+; Reads nest. While a read waits, one from inside an interrupt may come:
+; while busy is 0 it is served like any other, its steps in a fresh frame of
+; the resident stack below free_top. Busy is above 0 while MACPAD works with
 ; interrupts on outside a wait (the scan of the triggers, the steps, the
-; menu's screen work, a beep, the service calls to PILEUP): a read then goes
+; menu's screen work, a beep, the service calls to PILEUP). A read then goes
 ; on to the previous handler unserved, whichever stack it came on (an
 ; interrupt that does not switch stacks brings it on the resident stack
-; itself), and of MACPAD's state it touches only the count of a macro's
-; keys still queued, which it takes down like any read: the menu works on
-; with keys queued when a macro played into one of its reads. Whatever
-; MACPAD changes with busy 0 it changes with interrupts off, and from a
-; macro queued to the key read after it they stay off, as they do from a
-; key's return from the previous handler to its count.
+; itself); of MACPAD's state it touches only the count of a macro's keys,
+; when the key it got is the macro's next (macro_key), for the menu works
+; on with keys queued when a macro played into one of its reads. The menu's
+; own read, marked in the state byte, is the exception: it comes on the
+; resident stack and is served there (.menu_read).
+;
+; Whatever MACPAD changes with busy 0 it changes with interrupts off, and
+; from a macro queued to the key read after it they stay off.
 macpad_int16_entry:
         pushf                   ; the flags as the INT left them
         test ah, 0xEF           ; zero for 00h and 10h only
@@ -137,20 +148,38 @@ macpad_int16_entry:
         pop di
         pop cx
         pop es
-.step:                          ; busy raised, the key in AX
+; A step, with busy raised and the key in AX. From a read that came on the
+; caller's stack (busy is 1) it moves to the resident stack; the menu's own
+; read (busy above 1) is on it already.
+;
+;   the caller's stack (SS:SP)        the resident stack (SS = CS)
+;   +----------------------+          +----------------------+ <- free_top
+;   | its flags, CS, IP    |          | the caller's SS      |    before
+;   | flags of the entry   | <- SP    | the caller's ESP     | (dword; LSS order)
+;   +----------------------+          | wait_stack before    | <- wait_stack
+;                                     | return into .step    |
+;                                     | flags, PUSHAD, DS,   | (.run)
+;                                     | ES, FS, serve_step's |
+;                                     | frames ...           |
+;                                     +----------------------+
+;
+; free_top holds the caller's ESP for a moment while the two are swapped.
+; Afterwards free_top is what it was (the record's top) and LSS takes the
+; caller's SS:ESP back from the record.
+.step:
         cmp word [cs:busy], 1
         jne .here               ; the menu's read: on the resident stack already
         mov [cs:entry_ss], ss
         push cs
         pop ss
-        xchg esp, [cs:free_top] ; free_top: the caller's ESP for a moment
-        push word [cs:entry_ss]         ; the caller's SS:ESP, as LSS takes it
+        xchg esp, [cs:free_top]
+        push word [cs:entry_ss]
         push dword [cs:free_top]
         push word [cs:wait_stack]       ; that of the read this one interrupts
         mov [cs:wait_stack], sp         ; 2 below the caller's SS:ESP
         call .run
         pop word [cs:wait_stack]
-        mov [cs:free_top], esp          ; as it was: above the caller's SS:ESP
+        mov [cs:free_top], esp
         add word [cs:free_top], 6
         lss esp, [esp]
         jmp .stepped
@@ -159,6 +188,8 @@ macpad_int16_entry:
         cmp byte [cs:step_gives], 0
         je .test                ; the next key read, to be tested
         iret
+; The step itself: the caller's registers saved under the compiled code's
+; own assumptions, serve_step's key put into the saved AX, busy back down.
 .run:   pushf                   ; interrupts off: the POPF below turns them off again
         pushad
         push ds
@@ -235,13 +266,28 @@ macro_key:
 keyboard_buffer_put_at_head:
         KEYBOARD_BUFFER_PUT_AT_HEAD
 
-; uint16_t read_previous(uint16_t ax) for the C++ side (regparm: AX in, AH
-; the function, AX out, EDX the caller's to lose): the previous handler's
-; read, with interrupts on, on the stack that wait_stack names. Left with
-; interrupts off; the IRET of the previous handler gives back the
-; direction flag. A read from inside an interrupt while it waits may run a
-; step of its own: the function is noted again afterwards, and the key is
-; one for the entry to test (step_gives 0).
+; uint16_t read_previous(uint16_t ax), for the C++ side of a step.
+;   In:    AH = the read function (regparm: AX), on the resident stack.
+;   Out:   AX = the key the previous handler read; read_function = AH
+;          again; step_gives = 0, for the key is one for the entry to test.
+;   Kept:  every register but EAX and EDX (the caller's to lose), DS = CS;
+;          the IRET of the previous handler gives back the direction flag.
+;   Interrupts: on while the previous handler waits, off on return.
+; The read waits on the stack that wait_stack names, busy 0 meanwhile, so
+; that a read from inside an interrupt in the wait is served, and may run a
+; step of its own in a fresh frame below free_top:
+;
+;   the resident stack                the waiting stack (wait_stack + 2)
+;   +----------------------+          +----------------------+
+;   | ... the step's frames|          | the caller's frame   |
+;   | return to the step   |          | flags of the entry   | <- its SP
+;   | AX: the function     |          | flags (PUSHF), CS, IP| (the wait's call)
+;   | busy before          | <- free_top                     |
+;   +----------------------+          +----------------------+
+;
+; The step's frames stay where they are; the wait's call and its
+; interrupts go below the caller's frame, where they would go without
+; MACPAD.
 read_previous:
         cli
         push ax                 ; AH for read_function after the wait
@@ -249,7 +295,7 @@ read_previous:
         mov [cs:free_top], esp
         mov word [cs:busy], 0
         movzx edx, word [cs:wait_stack]
-        lss esp, [edx + 2]       ; DS = CS on the C++ side
+        lss esp, [edx + 2]      ; the caller's SS:ESP (DS = CS on the C++ side)
         pushf                   ; its IRET, too, comes back with them off
         sti
         call far [cs:previous_int16]

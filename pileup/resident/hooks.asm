@@ -94,10 +94,7 @@ capture_restore:                        ; reads the caller's stack alone, to the
         iret
 capture_rare:                           ; from here to capture_end: the rare cases
 capture_flush:
-%if RING_TAIL != RING_HEAD + 2
-%error "head and tail are cleared as one dword"
-%endif
-        and dword [cs:key_ring + RING_HEAD], 0
+        call flush_ring
         jmp capture_restore
 capture_other_ends:                     ; EAX = head, tail; SI = head
         KEYBOARD_BUFFER_OTHER_ENDS capture_standard, capture_more
@@ -108,8 +105,9 @@ capture_end:
 ; its own test, IF = 1. Interrupts are on from the switch word (STI) until
 ; the function is known, and in the shift-state path's call of the previous
 ; handler and around its peek; from the ring's first test on they are off,
-; but from each turn of the key read's wait, and each mark that a read or a
-; peek drops, back through the switch word to that test.
+; but in the halts of the key read's wait, and from each key that ends the
+; wait and each mark that a read or a peek drops, back through the switch
+; word to that test.
 ; The enhanced read and peek (10h, 11h) are served from the ring like 00h and
 ; 01h: programs that use them (DOSBox's own shell on EGA and VGA machines)
 ; would otherwise never get a key. The shift flags (02h, with AH cleared)
@@ -119,18 +117,49 @@ capture_end:
 ; is down before it reads a scripted Alt-F, and must find it down then, also
 ; behind a mark.
 ; Every other function returns at once.
+;
+; The read's wait gives the processor back as a BIOS's does: it tells a
+; multitasker that it waits for the keyboard, and halts between its looks
+; at the ring, so that an idle machine idles. A multitasker may run others
+; until a key comes and answer CF = 1, a BIOS answers CF = 0 or does not
+; know the call: the look after it decides in every case, with interrupts
+; off up to the HLT, which STI's shadow joins to it, so that a key that
+; comes after the look ends the halt. The look asks whether tail has moved
+; from where head was when the ring was found empty: any key put in since
+; moves it, also one that a read from inside an interrupt took again, and
+; such a read may have switched the buffer Off, whose keys the BIOS then
+; has; so every key goes round through the switch word. A switch Off that
+; puts no key in (function 1 from inside an interrupt or from another task)
+; leaves the wait on the ring until a key is put in, as the first keystroke
+; does once the buffer is On again.
+service_idle:                           ; BX = head, on the stack the caller's BX
+        push ax
+        mov ax, KEYBOARD_BUSY
+        int SYSTEM_SERVICES
+        pop ax
+.look:  cli
+        cmp bx, [cs:key_ring + RING_TAIL]
+        jne service_switch.open         ; a key came
+        sti
+        hlt
+        jmp .look
         jmp far [cs:previous_int16]
 keyboard_service:
 service_switch:
         sti
         nop
+        test ah, 0xEE                   ; 00h, 01h, 10h and 11h go on; bit 0 is the peek's
+        jz .again
         cmp ah, 0x12
         je .shift_state
-        ja .done
         cmp ah, 0x02
-        je .shift_flags
-        test ah, 0xEE                   ; 00h, 01h, 10h and 11h go on; bit 0 is the peek's
-        jnz .done
+        jne .done
+.shift_flags:                           ; 02h by the path of 12h, called as an interrupt, then AH cleared
+        pushf
+        push cs
+        call .shift_state
+        mov ah, 0
+        iret
         ; A real key at head is read or peeked by the same steps. Marks
         ; are for this service alone: no program ever sees one, so a
         ; program that peeks and then reads gets from the read the key the
@@ -142,9 +171,13 @@ service_switch:
         cmp bx, [cs:key_ring + RING_TAIL]
         je .empty
         add bx, bx
-        cmp word [cs:key_ring + RING_SLOTS + bx], FIRST_SPECIAL_WORD
+%if FIRST_SPECIAL_WORD & 0xFF
+%error "special words are told apart by their high byte"
+%endif
+        mov al, [cs:key_ring + RING_SLOTS + 1 + bx] ; AL is no input of these functions
+        cmp al, FIRST_SPECIAL_WORD >> 8
         jb .key
-        cmp byte [cs:key_ring + RING_SLOTS + 1 + bx], OFF_SPECIAL_SCAN
+        cmp al, OFF_SPECIAL_SCAN
         jne .mark
         test ah, 0x01
         jnz .key
@@ -152,37 +185,29 @@ service_switch:
 .key:   test ah, 0x01                   ; ZF = 0 for the peek: its answer
         mov ax, [cs:key_ring + RING_SLOTS + bx]
         jnz .peeked
-        shr bx, 1
-        inc bx
-        and bh, SLOT_HIGH_MASK
-        mov [cs:key_ring + RING_HEAD], bx
+        call .taken
         pop bx
 .done:  iret
-.mark:  shr bx, 1                       ; dropped, with a moment open after it
-        inc bx
-        and bh, SLOT_HIGH_MASK
-        mov [cs:key_ring + RING_HEAD], bx
-.open:  pop bx
-.wait:  sti
+.mark:  call .taken                     ; dropped, with a moment open after it
+.open:  pop bx                          ; (the switch word's STI opens it)
         jmp keyboard_service            ; through the switch word, with the caller's AH:
                                         ; a read from inside an interrupt may have
                                         ; switched the buffer Off while this one waited,
                                         ; and then the BIOS has the keys
-.empty: add bx, bx
-        test ah, 0x01
-        jz .open                        ; the read waits
+.empty: test ah, 0x01
+        jz service_idle                 ; the read waits
+        add bx, bx
         mov ax, [cs:key_ring + RING_SLOTS + bx] ; the peek shows the word at head,
         cmp ax, ax                      ; with ZF = 1: no key
 .peeked:
         pop bx
         sti                             ; the flags of the peek's own test
         retf 2
-.shift_flags:                           ; 02h by the path of 12h, called as an interrupt, then AH cleared
-        pushf
-        push cs
-        call .shift_state
-        mov ah, 0
-        iret
+.taken: shr bx, 1                       ; BX = twice the slot at head: head to the next
+        inc bx
+        and bh, SLOT_HIGH_MASK
+        mov [cs:key_ring + RING_HEAD], bx
+        ret
 .shift_state:                           ; the caller's flags come back with the IRET
         pushf
         call far [cs:previous_int16]
@@ -243,20 +268,21 @@ control_entry:
 %if FUNCTION_ON != FUNCTION_PRESENCE + 2 || FUNCTION_STATUS != FUNCTION_ON + 1 || \
     FUNCTION_APPEND != FUNCTION_ON + 2 || FUNCTION_FLUSH != FUNCTION_ON + 3 || \
     FUNCTION_PUT_AT_HEAD != FUNCTION_ON + 4
-%error "the functions are told apart in the order 0 and 1, 2, then 3 to 6"
+%error "the functions are told apart around 2, 4 and 6: 0 and 1, 2, 3, 4, 5, 6, then 7 up"
 %endif
-.serve: cmp dl, FUNCTION_APPEND
+.serve: cmp dl, FUNCTION_ON
+        je .on
+        jb .off
+        cmp dl, FUNCTION_APPEND
         je .append
+        jb .status
         cmp dl, FUNCTION_PUT_AT_HEAD
         je .append                      ; which measures the list for both
-        cmp dl, FUNCTION_STATUS
-        je .status
-        cmp dl, FUNCTION_FLUSH
-        je .flush
-        cmp dl, FUNCTION_ON
-        je .on
-        ja .unknown                     ; 7 and up: 3 to 6 are above
-        call switch_off                 ; 1, and the short form's 0
+        jb .flush
+.unknown:                               ; 7 and up
+        stc
+        jmp .served
+.off:   call switch_off                 ; 1, and the short form's 0
         jmp .done
 .on:    mov word [cs:capture_switch], SWITCH_CAPTURE_ON ; the capture's word first
         mov word [cs:service_switch], SWITCH_SERVICE_ON
@@ -266,10 +292,7 @@ control_entry:
         mov dx, RING_SLOT_COUNT         ; what the ring's size word holds
 .done:  clc
         jmp .served
-.unknown:
-        stc
-        jmp .served
-.flush: and dword [cs:key_ring + RING_HEAD], 0 ; CF = 0
+.flush: call flush_ring                 ; CF = 0
 .served:
         push bp
         mov bp, sp                      ; BP + 2: the INT's frame
@@ -363,4 +386,12 @@ control_entry:
 switch_off:
         mov word [cs:capture_switch], SWITCH_OFF
         mov word [cs:service_switch], SWITCH_OFF
+        ret
+
+; The ring emptied: head and tail at the first slot. Gives CF = 0.
+%if RING_TAIL != RING_HEAD + 2
+%error "head and tail are cleared as one dword"
+%endif
+flush_ring:
+        and dword [cs:key_ring + RING_HEAD], 0
         ret

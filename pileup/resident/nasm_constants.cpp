@@ -3,6 +3,7 @@
 // linked.
 #include "common/nasm_constants.h"
 #include "pileup/resident/resident.h"
+#include "platform/bios.h"
 
 void nasm_constants() {
     nasm::shared_constants();
@@ -23,4 +24,6 @@ void nasm_constants() {
     NASM_CONSTANT(FUNCTION_PUT_AT_HEAD, resident_service::function::put_at_head);
     NASM_CONSTANT(FLUSH_CHORD_MASK, flush_chord_mask);
     NASM_CONSTANT(FLUSH_CHORD, flush_chord);
+    NASM_CONSTANT(SYSTEM_SERVICES, system_services::interrupt);
+    NASM_CONSTANT(KEYBOARD_BUSY, system_services::keyboard_busy);
 }

@@ -201,6 +201,12 @@ struct Row {
     std::string start = "—";
     uint64_t goal = none, value = none;
     std::string note = {};
+    // A goal that is no whole number: as shown, and whether it is met.
+    std::string goal_shown = {};
+    bool goal_met = false;
+
+    bool has_goal() const { return goal != none || !goal_shown.empty(); }
+    bool met() const { return goal != none ? value <= goal : goal_met; }
 };
 
 struct Goals {
@@ -224,6 +230,51 @@ void add_path(std::vector<Row>& rows, const std::string& name, const Figures& f,
     rows.push_back({.what = name + ": stack bytes, resident / caller's",
                     .now = stack_bytes(f.resident_stack, f.caller_stack),
                     .start = stack_bytes(start.resident_stack, start.caller_stack)});
+}
+
+// --- A program waiting for a key ---------------------------------------------
+
+// The emulated second: 1193182 / 65536 timer ticks of the emulated PC's
+// instruction times each.
+constexpr double ticks_per_second = 1193182.0 / 65536.0;
+
+// Instructions executed per emulated second while the foreground waits in
+// INT 16h 00h: what a read whose key comes 20 seconds later executes beyond
+// one whose key comes 10 seconds later, so that what the key itself costs
+// drops out. 0 when a read does not return its key.
+double waiting_instructions_per_second(Pc& pc) {
+    const double second = ticks_per_second * double(emupc::Config{}.instructions_per_tick);
+    uint64_t executed[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        pc.queue_press(a_key, uint64_t(second * 10 * (i + 1)));
+        if (pc.read_key(0x00) != a_key) return 0;
+        executed[i] = pc.last_measure().instructions;
+    }
+    return double(executed[1] - executed[0]) / 10;
+}
+
+std::string decimal(double v, int places) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", places, v);
+    return text;
+}
+
+// The BIOS alone against PILEUP, which should idle the processor as the
+// BIOS does: at most a tenth more.
+bool add_waiting(std::vector<Row>& rows) {
+    Pc bios;
+    const double alone = waiting_instructions_per_second(bios);
+    Pileup p;
+    const double with_pileup = waiting_instructions_per_second(p.pc);
+    const std::string what = "Waiting in INT 16h 00h: instructions per emulated second";
+    const double second = ticks_per_second * double(emupc::Config{}.instructions_per_tick);
+    rows.push_back({.what = what + ", BIOS alone", .now = decimal(alone, 1)});
+    rows.push_back({.what = what + ", PILEUP", .now = decimal(with_pileup, 1),
+                    .note = "its busy loop before: " + decimal(second, 0)});
+    const double ratio = alone > 0 ? with_pileup / alone : 0;
+    rows.push_back({.what = "Waiting in INT 16h 00h: PILEUP / BIOS alone", .now = decimal(ratio, 2),
+                    .goal_shown = "1.1", .goal_met = ratio <= 1.1});
+    return alone > 0 && with_pileup > 0;
 }
 
 struct Memory {
@@ -261,9 +312,9 @@ void print(const std::vector<Row>& rows) {
     std::vector<std::vector<std::string>> cells;
     for (const Row& r : rows) {
         std::string status = r.note;
-        if (r.goal != none) status = r.value <= r.goal ? "met" : "unmet";
-        cells.push_back({r.what, r.now, r.start,
-                         r.goal == none ? "—" : "≤ " + std::to_string(r.goal), status});
+        if (r.has_goal()) status = r.met() ? "met" : "unmet";
+        const std::string goal = r.goal != none ? std::to_string(r.goal) : r.goal_shown;
+        cells.push_back({r.what, r.now, r.start, r.has_goal() ? "≤ " + goal : "—", status});
     }
     // Widths in characters: "—" and "≤" are three bytes each in UTF-8.
     auto width = [](const std::string& s) {
@@ -299,6 +350,7 @@ int main() {
     std::vector<Row> rows;
     add_memory(rows, pileup_test::pileup, "PILEUP", 124, 121);
     add_memory(rows, macpad_test::macpad, "MACPAD", 446, 429);
+    const bool waited = add_waiting(rows);
 
     struct PathCase {
         std::string name;
@@ -324,6 +376,7 @@ int main() {
          {379, 404, 121, 121, 114, 8}, {none, 40}},
     };
     std::vector<std::string> failed;
+    if (!waited) failed.push_back("Waiting in INT 16h 00h");
     for (const PathCase& p : paths) {
         const Figures f = p.run();
         if (!f.ok) failed.push_back(p.name);
@@ -335,8 +388,8 @@ int main() {
     std::puts("benchmark before the work on memory and speed began; the memory goals are caps at the");
     std::puts("figures met now. Stack bytes include the interrupt's own 6 on the caller's.\n");
     print(rows);
-    const auto met = std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.goal != none && r.value <= r.goal; });
-    const auto goals = std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.goal != none; });
+    const auto met = std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.has_goal() && r.met(); });
+    const auto goals = std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.has_goal(); });
     std::printf("\n%ld of %ld goals met.\n", long(met), long(goals));
     if (!failed.empty() || ::testing::UnitTest::GetInstance()->ad_hoc_test_result().Failed()) {
         for (const auto& name : failed) std::printf("FAILED: %s did not do what it is measured for\n", name.c_str());

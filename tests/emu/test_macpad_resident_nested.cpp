@@ -235,7 +235,7 @@ TEST(MacpadNestedRead, AKeyAtEveryInstructionOfTheNestedRead) {
     {
         auto m = fresh();
         ASSERT_EQ(m->program_read(), k('b'));
-        length = m->pc.last_measure().instructions;
+        length = m->pc.last_measure().elapsed;
     }
     ASSERT_GT(length, start);
     for (uint64_t at = start; at <= length + 20; ++at) {
@@ -272,7 +272,7 @@ Sweep popup_at_every_instruction(const Fresh& fresh, const Expected& expected) {
     {
         auto m = fresh();
         EXPECT_TRUE(m->program_read()) << "the read comes back";
-        sweep.length = m->pc.last_measure().instructions;
+        sweep.length = m->pc.last_measure().elapsed;
     }
     for (uint64_t at = 0; at <= sweep.length + 20; ++at) {
         auto m = fresh();
@@ -323,18 +323,18 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfARead) {
 // then plays. Passed on unserved during the scan, served elsewhere, the
 // pop-up's read takes exactly one key, no key is lost or comes twice, and
 // every register of both callers comes back. A trigger that the pop-up
-// reads while its key waits goes to it as itself, with a beep.
+// reads while its own key waits plays too, its macro ahead of that key:
+// nothing beeps.
 TEST(MacpadNestedRead, APopUpAtEveryInstructionOfTheLookup) {
     constexpr uint16_t last_trigger = 0x0080;  // Alt with 128 on the keypad
     struct LookupCase {
         const char* what;
         uint16_t typed;
-        std::multiset<uint16_t> keys;    // what the program and the pop-up get between them
-        std::multiset<uint16_t> beeped;  // the same when the trigger went as itself
+        std::multiset<uint16_t> keys;  // what the program and the pop-up get between them
     };
     const LookupCase cases[] = {
-        {"a key that is no trigger", k('q'), {k('q'), k('p')}, {}},
-        {"the trigger in slot 127", last_trigger, {k('a'), k('b'), k('p')}, {last_trigger, k('p')}},
+        {"a key that is no trigger", k('q'), {k('q'), k('p')}},
+        {"the trigger in slot 127", last_trigger, {k('a'), k('b'), k('p')}},
     };
     for (const LookupCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -347,7 +347,10 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfTheLookup) {
             m->arm();
             return m;
         };
-        const Sweep sweep = popup_at_every_instruction(fresh, [&](WithPopup& m, uint64_t) { return m.beeps() ? c.beeped : c.keys; });
+        const Sweep sweep = popup_at_every_instruction(fresh, [&](WithPopup& m, uint64_t) {
+            EXPECT_EQ(m.beeps(), 0);
+            return c.keys;
+        });
         EXPECT_GT(sweep.length, 128u) << "the scan is part of the read";
         EXPECT_TRUE(sweep.popup_got.count(k('p'))) << "the pop-up came while the program's key was tested";
         EXPECT_GT(sweep.popup_got.size(), 1u) << "and before its read took its key";
@@ -360,7 +363,7 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfTheLookup) {
 // hand-off (a macro of one key). Whichever read takes the macro's key gets
 // it as a key, and the pop-up's key goes to the other; the trigger in the
 // macro never plays. A pop-up that reads the trigger typed while its own
-// key waits gets it as itself, with a beep.
+// key waits gets the macro's first key, ahead of its own: nothing beeps.
 TEST(MacpadNestedRead, APopUpAtEveryInstructionOfAReadOfAMacrosLastKey) {
     struct LastKeyCase {
         const char* what;
@@ -383,7 +386,10 @@ TEST(MacpadNestedRead, APopUpAtEveryInstructionOfAReadOfAMacrosLastKey) {
             return m;
         };
         const Sweep sweep = popup_at_every_instruction(
-            fresh, [](WithPopup& m, uint64_t) { return std::multiset<uint16_t>{m.beeps() ? F6 : key::F5, k('p')}; });
+            fresh, [](WithPopup& m, uint64_t) {
+                EXPECT_EQ(m.beeps(), 0);
+                return std::multiset<uint16_t>{key::F5, k('p')};
+            });
         EXPECT_TRUE(sweep.popup_got.count(k('p'))) << "the pop-up came after the macro's key was taken";
         EXPECT_TRUE(sweep.popup_got.count(key::F5)) << "and before";
     }
@@ -449,7 +455,7 @@ TEST(MacpadNestedRead, AReadOnTheResidentStackIsPassedOn) {
     {
         auto m = fresh();
         ASSERT_EQ(m->program_read(), k('a'));
-        length = m->pc.last_measure().instructions;
+        length = m->pc.last_measure().elapsed;
     }
     std::set<std::string> met;
     for (uint64_t at = start; at <= length + 20; ++at) {

@@ -25,7 +25,7 @@ TEST(Boundaries, KeystrokeDuringAnAppend) {
         Pileup p;
         p.install();
         p.append(list);
-        length = p.pc.last_measure().instructions;
+        length = p.pc.last_measure().elapsed;
     }
     ASSERT_GT(length, 20u);
     for (uint64_t k = 0; k <= length + 2; ++k) {
@@ -54,7 +54,7 @@ TEST(Boundaries, KeystrokeDuringACapture) {
         p.install();
         p.pc.queue_press(emupc::key_of('a'));
         p.pc.idle();
-        length = p.pc.last_measure().instructions;
+        length = p.pc.last_measure().elapsed;
     }
     for (uint64_t k = 0; k <= length + 2; ++k) {
         Pileup p;
@@ -74,7 +74,7 @@ TEST(Boundaries, KeystrokeDuringAKeyRead) {
         p.install();
         p.pc.type("xy");
         p.keyboard(0x00);
-        length = p.pc.last_measure().instructions;
+        length = p.pc.last_measure().elapsed;
     }
     for (uint64_t k = 0; k <= length + 2; ++k) {
         Pileup p;
@@ -98,7 +98,7 @@ TEST(Boundaries, KeystrokeDuringAPeekOverMarks) {
         p.install();
         p.append(marks);
         p.keyboard(0x01);
-        length = p.pc.last_measure().instructions;
+        length = p.pc.last_measure().elapsed;
     }
     ASSERT_GT(length, 3 * 20u);
     for (uint64_t k = 0; k <= length + 2; ++k) {
@@ -134,7 +134,7 @@ TEST(Boundaries, KeystrokeDuringTheHandOver) {
         auto r = p->run("FKEYS.TXT");
         p->pc.idle();
         EXPECT_EQ(r.stdout_text, handed_over);
-        if (run_length) *run_length = r.measure.instructions;
+        if (run_length) *run_length = r.measure.elapsed;
         if (longest_off) *longest_off = r.measure.longest_interrupts_off;
         return p->ring();
     };

@@ -111,10 +111,13 @@ TEST(Keyboard, AWaitingReadFailsInsteadOfHanging) {
     Pc pc;
     EXPECT_FALSE(pc.read_key(0x00));
     EXPECT_LT(pc.last_measure().instructions, 100u) << "nothing can arrive, so it stops at once";
-    // A key queued for later arrives while the read waits.
-    pc.queue_press(key_of('q'), 500);
+    // A key queued for later arrives while the read waits, asleep: the
+    // BIOS tells a multitasker once and then halts until the key comes.
+    pc.queue_press(key_of('q'), 5000);
     EXPECT_EQ(pc.read_key(0x00), key_of('q'));
-    EXPECT_GE(pc.last_measure().instructions, 500u);
+    EXPECT_GE(pc.last_measure().elapsed, 5000u);
+    EXPECT_LT(pc.last_measure().instructions, 100u);
+    EXPECT_EQ(pc.waits_announced(), 1u) << "INT 15h AX = 9002h once, by the read that waited";
 }
 
 TEST(Keyboard, AnInterruptCanBePlacedAtAnExactInstruction) {

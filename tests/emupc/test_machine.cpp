@@ -205,3 +205,75 @@ TEST(Programs, DataReadsInTheWatchedWindowAreRecorded) {
     ASSERT_TRUE(pc.call_interrupt(0x60, in, 100));
     EXPECT_TRUE(pc.reads().empty());
 }
+
+// HLT: the processor executes nothing until an interrupt ends the halt, and
+// emulated time goes on meanwhile.
+namespace {
+constexpr uint16_t counter_at = 0x1F0;  // in the scratch segment
+// An INT 1Ch hook at scratch:100h that counts its calls.
+void count_user_ticks(Pc& pc) {
+    pc.poke(pc.scratch_segment(), 0x100, "\x2E\xFF\x06\xF0\x01\xCF");  // inc word [cs:1F0h]; iret
+    pc.poke16(0, 0x1C * 4, 0x100);
+    pc.poke16(0, 0x1C * 4 + 2, pc.scratch_segment());
+}
+}  // namespace
+
+TEST(Halt, SleepsUntilTheKeysInterruptWithoutExecuting) {
+    Config quiet;
+    quiet.instructions_per_tick = 0;  // no timer: only the key can wake it
+    Pc pc(quiet);
+    install_handler(pc, 0x60, "\xFB\xF4\xCF");  // sti; hlt; iret
+    pc.queue_press(key_of('h'), 100'000);
+    ASSERT_TRUE(pc.call_interrupt(0x60, Regs{}, 1000));
+    EXPECT_EQ(pc.bios_buffer(), std::vector<uint16_t>{key_of('h')}) << "the make's interrupt woke it";
+    const Measure& m = pc.last_measure();
+    EXPECT_LT(m.instructions, 20u) << "the halt executes nothing";
+    EXPECT_GE(m.elapsed, 100'000u);
+}
+
+TEST(Halt, TheTimerInterruptWakesItAtEveryTickAndCountsIt) {
+    Pc pc;  // a tick every 20000 instruction times
+    count_user_ticks(pc);
+    install_handler(pc, 0x60, "\xFB\xF4\xEB\xFD");  // sti; hlt; jmp back to the hlt
+    const uint32_t before = pc.tick_count();
+    pc.queue_press(key_of('t'), 10 * 20'000 + 5'000);
+    EXPECT_FALSE(pc.call_interrupt(0x60, Regs{}, 100'000)) << "no way out: it fails once nothing more can come";
+    EXPECT_EQ(pc.tick_count() - before, 10u);
+    EXPECT_EQ(pc.peek16(pc.scratch_segment(), counter_at), 10u) << "INT 8 called INT 1Ch at every tick";
+    EXPECT_EQ(pc.bios_buffer(), std::vector<uint16_t>{key_of('t')});
+    EXPECT_LT(pc.last_measure().instructions, 11u * 40u) << "an INT 8 of a few instructions per tick";
+}
+
+TEST(Halt, TheTimerInterruptWrapsTheTickCountAtMidnight) {
+    Pc pc;
+    install_handler(pc, 0x60, "\xFB\xF4\xCF");  // sti; hlt; iret
+    pc.set_tick_count(0x1800AF);
+    pc.queue_press(key_of('m'), 30'000);
+    ASSERT_TRUE(pc.call_interrupt(0x60, Regs{}, 1000));
+    EXPECT_EQ(pc.tick_count(), 0u);
+    EXPECT_TRUE(pc.midnight_flag());
+    EXPECT_TRUE(pc.bios_buffer().empty()) << "the tick came first and ended the halt";
+}
+
+TEST(Halt, NothingToWakeItFailsTheCall) {
+    for (const char* code : {"\xFB\xF4\xCF", "\xFA\xF4\xCF"}) {  // sti; hlt; iret, and the same with cli
+        Pc pc;
+        install_handler(pc, 0x60, code);
+        if (code[0] == '\xFA') pc.queue_press(key_of('x'), 10);
+        EXPECT_FALSE(pc.call_interrupt(0x60, Regs{}, 1000)) << int(uint8_t(code[0]));
+        EXPECT_EQ(pc.last_failure(), "waiting for a key that cannot come");
+    }
+}
+
+// The key falls due while interrupts are off before STI; STI's shadow keeps
+// it off the boundary in front of HLT, so it ends the halt instead of coming
+// before it and leaving the halt to sleep for good.
+TEST(Halt, AnInterruptDueAtStiComesAfterTheHalt) {
+    Config quiet;
+    quiet.instructions_per_tick = 0;
+    Pc pc(quiet);
+    install_handler(pc, 0x60, "\x90\x90\x90\xFB\xF4\xCF");  // nop x3 (IF = 0); sti; hlt; iret
+    pc.queue_press(key_of('s'), 1);
+    ASSERT_TRUE(pc.call_interrupt(0x60, Regs{}, 1000)) << pc.last_failure();
+    EXPECT_EQ(pc.bios_buffer(), std::vector<uint16_t>{key_of('s')});
+}
