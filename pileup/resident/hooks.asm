@@ -30,6 +30,8 @@ previous_int9:  dd 0            ; offset, segment: as in the vector table
 previous_int11: dd 0
 previous_int16: dd 0
 bios_data:      dw BIOS_DATA_SEGMENT
+        global bios_keeps
+bios_keeps:     db 0            ; the installation's finding (key_ring.h, enhanced_key)
 
         section .resident.4 progbits alloc exec write
         global keystroke_capture, capture_switch, capture_restore, capture_rare, capture_end
@@ -57,10 +59,12 @@ capture_switch:
         pushad
         cld                             ; the interrupted code's DF may be set; the IRET gives it back
         mov ds, [cs:bios_data]
-        mov al, [BIOS_SHIFT_FLAGS]
-        and al, FLUSH_CHORD_MASK
-        cmp al, FLUSH_CHORD
-        je capture_flush
+%if !(FLUSH_CHORD & BIOS_CTRL_FLAG)
+%error "the flush chord is looked for only while Ctrl is held"
+%endif
+        test byte [BIOS_SHIFT_FLAGS], BIOS_CTRL_FLAG
+        jnz capture_ctrl
+capture_go:
         mov eax, [BIOS_BUFFER_HEAD]
         mov si, ax
         cmp dword [BIOS_BUFFER_START], STANDARD_BUFFER_END << 16 | STANDARD_BUFFER_START
@@ -76,6 +80,9 @@ capture_next:                           ; the loop tests for the tail at its foo
         jne capture_put
         mov si, bx
 capture_put:
+        test ax, ax
+        jz capture_break
+capture_key:
         movzx ebp, word [cs:key_ring + RING_TAIL]
         lea dx, [bp + 1]
         and dh, SLOT_HIGH_MASK
@@ -93,9 +100,19 @@ capture_restore:                        ; reads the caller's stack alone, to the
         pop ds
         iret
 capture_rare:                           ; from here to capture_end: the rare cases
-capture_flush:
+capture_ctrl:                           ; Ctrl held: the flush chord, or a key with Ctrl
+        mov al, [BIOS_SHIFT_FLAGS]
+        and al, FLUSH_CHORD_MASK
+        cmp al, FLUSH_CHORD
+        jne capture_go
         call flush_ring
         jmp capture_restore
+        ; The word 0000h is Ctrl-Break's: the BIOS emptied its buffer for
+        ; it, so the keys waiting in the ring go as well, and the word
+        ; itself waits as the BIOS keeps it, for the next read.
+capture_break:
+        call flush_ring
+        jmp capture_key
 capture_other_ends:                     ; EAX = head, tail; SI = head
         KEYBOARD_BUFFER_OTHER_ENDS capture_standard, capture_more
 capture_end:
@@ -153,7 +170,7 @@ service_switch:
         cmp ah, 0x12
         je .shift_state
         cmp ah, 0x02
-        jne .done
+        jne .other
 .shift_flags:                           ; 02h by the path of 12h, called as an interrupt, then AH cleared
         pushf
         push cs
@@ -164,31 +181,29 @@ service_switch:
         ; are for this service alone: no program ever sees one, so a
         ; program that peeks and then reads gets from the read the key the
         ; peek showed. The Off word is a key to both, and the read of it
-        ; switches the buffer Off.
-.again: cli                             ; AH = 00h (a read, also while it waits) or 01h
+        ; switches the buffer Off. The standard functions show the words
+        ; of the 101-key keyboard's own keys as the BIOS's do (key_ring.h,
+        ; enhanced_key), and drop those that the BIOS drops, as marks.
+.again: cli                             ; AH = the function, also while a read waits
         push bx
         mov bx, [cs:key_ring + RING_HEAD]
         cmp bx, [cs:key_ring + RING_TAIL]
         je .empty
         add bx, bx
-%if FIRST_SPECIAL_WORD & 0xFF
-%error "special words are told apart by their high byte"
-%endif
-        mov al, [cs:key_ring + RING_SLOTS + 1 + bx] ; AL is no input of these functions
-        cmp al, FIRST_SPECIAL_WORD >> 8
-        jb .key
-        cmp al, OFF_SPECIAL_SCAN
-        jne .mark
-        test ah, 0x01
-        jnz .key
-        call switch_off
+        mov bx, [cs:key_ring + RING_SLOTS + bx] ; the word at head
+        test ah, 0x10
+        jnz .enhanced
+        cmp bh, LAST_STANDARD_SCAN
+        ja .high_scan
+        cmp bl, GREY_CHARACTER
+        jae .high_character
 .key:   test ah, 0x01                   ; ZF = 0 for the peek: its answer
-        mov ax, [cs:key_ring + RING_SLOTS + bx]
+        mov ax, bx
         jnz .peeked
         call .taken
         pop bx
 .done:  iret
-.mark:  call .taken                     ; dropped, with a moment open after it
+.drop:  call .taken                     ; dropped, with a moment open after it
 .open:  pop bx                          ; (the switch word's STI opens it)
         jmp keyboard_service            ; through the switch word, with the caller's AH:
                                         ; a read from inside an interrupt may have
@@ -203,19 +218,97 @@ service_switch:
         pop bx
         sti                             ; the flags of the peek's own test
         retf 2
-.taken: shr bx, 1                       ; BX = twice the slot at head: head to the next
+.taken: mov bx, [cs:key_ring + RING_HEAD] ; head to the next slot
         inc bx
         and bh, SLOT_HIGH_MASK
         mov [cs:key_ring + RING_HEAD], bx
         ret
+%if FIRST_SPECIAL_WORD != 0xF000 || OFF_SPECIAL_SCAN < 0xF0
+%error "special words are told by their scan byte"
+%endif
+%if KEYPAD_SCAN <= LAST_STANDARD_SCAN || KEYPAD_SCAN >= 0xF0
+%error "keypad Enter and / are among the scan bytes above the standard ones"
+%endif
+%if ALT_CHARACTER < GREY_CHARACTER
+%error "both characters lie at or above the grey one"
+%endif
+.enhanced:
+        cmp bh, FIRST_SPECIAL_WORD >> 8
+        jae .special
+        cmp bl, ALT_CHARACTER
+        jne .key
+.alt_character:                         ; F0h with a scan code: cleared, as the BIOS does
+        test bh, bh
+        jz .key                         ; F0h typed on the keypad with Alt
+        mov bl, 0
+        jmp .key
+.special:
+        cmp bh, OFF_SPECIAL_SCAN
+        jne .drop                       ; a mark
+        test ah, 0x01
+        jnz .key
+        call switch_off
+        jmp .key
+.high_scan:                             ; a standard function, scan byte above 84h
+        cmp bh, FIRST_SPECIAL_WORD >> 8
+        jae .special
+        cmp bh, KEYPAD_SCAN
+        jne .beyond
+        mov bh, KEYPAD_SLASH_SCAN
+        cmp bl, 0x0D
+        je .keypad_enter
+        cmp bl, 0x0A                    ; Ctrl with keypad Enter
+        jne .key
+.keypad_enter:
+        mov bh, KEYPAD_ENTER_SCAN
+        jmp .key
+.beyond:
+        test byte [cs:bios_keeps], KEEPS_HIGH_SCANS
+        jz .drop
+.high_character:                        ; a standard function, character E0h and up
+        test bh, bh
+        jz .key                         ; typed on the keypad with Alt: the character itself
+        cmp bl, GREY_CHARACTER
+        je .grey
+        cmp bl, ALT_CHARACTER
+        jne .key
+        test byte [cs:bios_keeps], KEEPS_ALT_CHARACTERS
+        jz .drop
+.grey:  mov bl, 0
+        jmp .key
+        ; Function 05h: CX behind the waiting keys, as the BIOS stores it
+        ; in its buffer, with AL = 0, or AL = 1 when the ring is full. Any
+        ; other function returns at once.
+.other: cmp ah, 0x05
+        jne .done
+        cli                             ; no keystroke between the tail's test and its store
+        push bx
+        push dx
+        mov bx, [cs:key_ring + RING_TAIL]
+        mov dx, bx
+        inc dx
+        and dh, SLOT_HIGH_MASK
+        mov al, 1
+        cmp dx, [cs:key_ring + RING_HEAD]
+        je .stored
+        btr [cs:key_ring + RING_TYPED], bx ; no keystroke
+        add bx, bx
+        mov [cs:key_ring + RING_SLOTS + bx], cx
+        mov [cs:key_ring + RING_TAIL], dx
+        mov al, 0
+.stored:
+        pop dx
+        pop bx
+        iret
 .shift_state:                           ; the caller's flags come back with the IRET
         pushf
         call far [cs:previous_int16]
         push ds
         push es
         pushad
-        mov ah, 0x01                    ; a peek first: it drops the marks at head, which
-        pushf                           ; are no program's keys and come with no shift key
+        mov ah, 0x11                    ; an enhanced peek first: it drops the marks at head,
+        pushf                           ; which are no program's keys and come with no shift
+                                        ; key, and no key
         push cs
         call .again
         cli                             ; head, tail and the slot belong together
