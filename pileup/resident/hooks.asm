@@ -171,13 +171,13 @@ capture_end:
 ; know the call: the look after it decides in every case, with interrupts
 ; off up to the HLT, which STI's shadow joins to it, so that a key that
 ; comes after the look ends the halt. The look asks whether tail has moved
-; from where head was when the ring was found empty: any key put in since
-; moves it, also one that a read from inside an interrupt took again, and
-; such a read may have switched the buffer Off, whose keys the BIOS then
-; has; so every key goes round through the switch word. A switch Off that
-; puts no key in (function 1 from inside an interrupt or from another task)
-; leaves the wait on the ring until a key is put in, as the first keystroke
-; does once the buffer is On again.
+; from where head was when the ring was found empty, and whether the
+; buffer is still On: any key put in since moves tail, also one that a read
+; from inside an interrupt took again, and such a read may have switched the
+; buffer Off, as may function 1 or the short form's Off from inside an
+; interrupt or from another task, without a key; the BIOS then has the
+; keys. So a moved tail and a switch Off both go round through the switch
+; word, which hands the read to the BIOS while the buffer is Off.
 service_idle:                           ; BX = head, on the stack the caller's BX
         push ax
         mov ax, KEYBOARD_BUSY
@@ -186,6 +186,8 @@ service_idle:                           ; BX = head, on the stack the caller's B
 .look:  cli
         cmp bx, [cs:key_ring + RING_TAIL]
         jne service_switch.open         ; a key came
+        cmp byte [cs:service_switch], SWITCH_SERVICE_ON & 0xFF
+        jne service_switch.open         ; switched Off: the BIOS has the keys now
         sti
         hlt
         jmp .look

@@ -91,3 +91,41 @@ TEST(Wait, EveryAnswerToTheCallLeavesTheLookToDecide) {
 }
 
 }  // namespace
+
+// A switch Off that puts no key into the ring, from a timer hook while the
+// read sleeps: the function 1 call and the short form's Off. The read then
+// goes to the BIOS as every call does once the buffer is Off, and the key
+// typed after it arrives there; sleeping on the ring it would never come.
+TEST(Wait, ASwitchOffWhileTheReadSleepsHandsTheReadToTheBios) {
+    constexpr uint16_t calls_at = 0x1F0, hook_at = 0x200;
+    struct Switch {
+        const char* what;
+        std::string registers;
+    };
+    const Switch switches[] = {
+        {"function 1", "\xB8\xFD\xFF\x31\xC9\xBB\x26\x5A\xB2\x01"s},  // mov ax,FFFDh; xor cx,cx; mov bx,5A26h; mov dl,1
+        {"the short form's Off", "\xB8\xDE\xC0\xB2\x00"s},              // mov ax,C0DEh; mov dl,0
+    };
+    for (const Switch& s : switches) {
+        for (uint8_t function : {uint8_t(0x00), uint8_t(0x10)}) {
+            SCOPED_TRACE(s.what + " during function "s + std::to_string(function));
+            Pileup p;
+            p.install();
+            const uint16_t scratch = p.pc.scratch_segment();
+            p.pc.poke16(scratch, calls_at, 0);
+            // The third tick, when the read surely sleeps, switches the buffer Off.
+            const std::string off_call = "\x60"s + s.registers + "\xCD\x11\x61"s;  // pusha; ...; int 11h; popa
+            p.pc.poke(scratch, hook_at,
+                      "\x2E\xFF\x06\xF0\x01"s             // inc word [cs:1F0h]
+                      "\x2E\x83\x3E\xF0\x01\x03"s         // cmp word [cs:1F0h], 3
+                          + "\x75"s + char(off_call.size()) + off_call + "\xCF"s);  // jne to the iret
+            p.pc.poke16(0, 0x1C * 4, hook_at);
+            p.pc.poke16(0, 0x1C * 4 + 2, scratch);
+            p.pc.queue_press(emupc::key_of('q'), 200'000);  // ten ticks of the default 20000
+            EXPECT_EQ(p.keyboard(function).ax(), emupc::key_of('q'));
+            EXPECT_GE(p.pc.peek16(scratch, calls_at), 3u) << "the hook switched the buffer Off before the key";
+            EXPECT_EQ(p.service_switch(), off);
+            EXPECT_TRUE(p.ring().empty()) << "the key went to the BIOS";
+        }
+    }
+}
