@@ -42,13 +42,12 @@ previous_int9:  dd 0            ; offset, segment: as in the vector table
 previous_int11: dd 0
 previous_int16: dd 0
 bios_data:      dw BIOS_DATA_SEGMENT
-        global bios_keeps
-bios_keeps:     db 0            ; the installation's finding (key_ring.h, enhanced_key)
 
         section .resident.4 progbits alloc exec write
         global keystroke_capture, capture_switch, capture_restore, capture_rare, capture_end
         global keyboard_service, service_switch
         global control_entry
+        global drops_high_scans, drops_alt_characters
 
 ; Keystroke capture (INT 9), after the previous keyboard handler: moves
 ; every key of the BIOS buffer into the ring, oldest first, or empties the
@@ -178,36 +177,94 @@ capture_end:
 ; interrupt or from another task, without a key; the BIOS then has the
 ; keys. So a moved tail and a switch Off both go round through the switch
 ; word, which hands the read to the BIOS while the buffer is Off.
-service_idle:                           ; BX = head, on the stack the caller's BX
-        push ax
-        mov ax, KEYBOARD_BUSY
-        int SYSTEM_SERVICES
-        pop ax
-.look:  cli
-        cmp bx, [cs:key_ring + RING_TAIL]
-        jne service_switch.open         ; a key came
-        cmp byte [cs:service_switch], SWITCH_SERVICE_ON & 0xFF
-        jne service_switch.open         ; switched Off: the BIOS has the keys now
-        sti
-        hlt
-        jmp .look
-        jmp far [cs:previous_int16]
+service_shift_state:                    ; 12h; the caller's flags come back with the IRET
+        pushf                           ; the previous handler, called as an interrupt
+        push cs                         ; through the jump in front of the switch word
+        call service_previous
+        push ds
+        push es
+        pushad
+        mov ah, 0x11                    ; an enhanced peek first: it drops the marks at head,
+        pushf                           ; which are no program's keys and come with no shift
+                                        ; key, and no key
+        push cs
+        call service_switch.again
+        cli                             ; head, tail and the slot belong together
+        push cs
+        pop ds
+        push cs
+        pop es
+        cld
+        xor bx, bx                      ; nothing to add
+        mov si, [key_ring + RING_HEAD]
+        cmp si, [key_ring + RING_TAIL]
+        je .add                         ; no key waits
+        bt [key_ring + RING_TYPED], si
+        jc .add                         ; a typed key: its shift keys are the BIOS's
+        add si, si
+        mov ax, [key_ring + RING_SLOTS + si]
+        call carried_shift_of           ; BX = what the key comes with
+.add:   mov bp, sp                      ; the stack is SS:SP: ESP's upper half is the caller's
+        or [bp + pushad_frame.eax], bx  ; into the answer: the saved AX, which POPAD gives back
+        popad
+        pop es
+        pop ds
+        iret
+service_previous:
+        jmp far [cs:previous_int16]     ; where the Off switch word lands
 keyboard_service:
 service_switch:
         sti
         nop
         test ah, 0xEE                   ; 00h, 01h, 10h and 11h go on; bit 0 is the peek's
         jz .again
-        cmp ah, 0x12
-        je .shift_state
         cmp ah, 0x02
-        jne .other
+        je .shift_flags
+        cmp ah, 0x12
+        je service_shift_state
+        ; Function 05h: CX behind the waiting keys, as the BIOS stores it
+        ; in its buffer, with AL = 0, or AL = 1 when the ring is full. Any
+        ; other function returns at once.
+.other: cmp ah, 0x05
+        jne .done
+        cli                             ; no keystroke between the tail's test and its store
+        push bx
+        push dx
+        mov bx, [cs:key_ring + RING_TAIL]
+        mov dx, bx
+        inc dx
+        and dh, SLOT_HIGH_MASK
+        mov al, 1
+        cmp dx, [cs:key_ring + RING_HEAD]
+        je .stored
+        btr [cs:key_ring + RING_TYPED], bx ; no keystroke
+        add bx, bx
+        mov [cs:key_ring + RING_SLOTS + bx], cx
+        mov [cs:key_ring + RING_TAIL], dx
+        dec ax                          ; AL = 0
+.stored:
+        pop dx
+        pop bx
+        iret
 .shift_flags:                           ; 02h by the path of 12h, called as an interrupt, then AH cleared
         pushf
         push cs
-        call .shift_state
+        call service_shift_state
         mov ah, 0
         iret
+.idle:                                  ; BX = head, on the stack the caller's BX
+        push ax
+        mov ax, KEYBOARD_BUSY
+        int SYSTEM_SERVICES
+        pop ax
+.look:  cli
+        cmp bx, [cs:key_ring + RING_TAIL]
+        jne .open                       ; a key came
+        cmp byte [cs:service_switch], SWITCH_SERVICE_ON & 0xFF
+        jne .open                       ; switched Off: the BIOS has the keys now
+        sti
+        hlt
+        jmp .look
         ; A real key at head is read or peeked by the same steps. Marks
         ; are for this service alone: no program ever sees one, so a
         ; program that peeks and then reads gets from the read the key the
@@ -241,7 +298,7 @@ service_switch:
                                         ; switched the buffer Off while this one waited,
                                         ; and then the BIOS has the keys
 .empty: test ah, 0x01
-        jz service_idle                 ; the read waits
+        jz .idle                        ; the read waits
         add bx, bx
         mov ax, [cs:key_ring + RING_SLOTS + bx] ; the peek shows the word at head,
         cmp ax, ax                      ; with ZF = 1: no key
@@ -263,16 +320,6 @@ service_switch:
 %if ALT_CHARACTER < GREY_CHARACTER
 %error "both characters lie at or above the grey one"
 %endif
-.enhanced:
-        cmp bh, FIRST_SPECIAL_WORD >> 8
-        jae .special
-        cmp bl, ALT_CHARACTER
-        jne .key
-.alt_character:                         ; F0h with a scan code: cleared, as the BIOS does
-        test bh, bh
-        jz .key                         ; F0h typed on the keypad with Alt
-        mov bl, 0
-        jmp .key
 .special:
         cmp bh, OFF_SPECIAL_SCAN
         jne .drop                       ; a mark
@@ -293,9 +340,13 @@ service_switch:
 .keypad_enter:
         mov bh, KEYPAD_ENTER_SCAN
         jmp .key
+        ; The two jumps to .drop below are the installation's finding
+        ; (key_ring.h, enhanced_key): where the BIOS's standard functions
+        ; give those keys too, it sets the jump's distance to 0, and the
+        ; key goes on to what follows.
 .beyond:
-        test byte [cs:bios_keeps], KEEPS_HIGH_SCANS
-        jz .drop
+.drops_high_scans:
+        jmp short .drop
 .high_character:                        ; a standard function, character E0h and up
         test bh, bh
         jz .key                         ; typed on the keypad with Alt: the character itself
@@ -303,66 +354,18 @@ service_switch:
         je .grey
         cmp bl, ALT_CHARACTER
         jne .key
-        test byte [cs:bios_keeps], KEEPS_ALT_CHARACTERS
-        jz .drop
+.drops_alt_characters:
+        jmp short .drop
+.enhanced:
+        cmp bh, FIRST_SPECIAL_WORD >> 8
+        jae .special
+        cmp bl, ALT_CHARACTER
+        jne .key
+.alt_character:                         ; F0h with a scan code: cleared, as the BIOS does
+        test bh, bh
+        jz .key                         ; F0h typed on the keypad with Alt
 .grey:  mov bl, 0
         jmp .key
-        ; Function 05h: CX behind the waiting keys, as the BIOS stores it
-        ; in its buffer, with AL = 0, or AL = 1 when the ring is full. Any
-        ; other function returns at once.
-.other: cmp ah, 0x05
-        jne .done
-        cli                             ; no keystroke between the tail's test and its store
-        push bx
-        push dx
-        mov bx, [cs:key_ring + RING_TAIL]
-        mov dx, bx
-        inc dx
-        and dh, SLOT_HIGH_MASK
-        mov al, 1
-        cmp dx, [cs:key_ring + RING_HEAD]
-        je .stored
-        btr [cs:key_ring + RING_TYPED], bx ; no keystroke
-        add bx, bx
-        mov [cs:key_ring + RING_SLOTS + bx], cx
-        mov [cs:key_ring + RING_TAIL], dx
-        mov al, 0
-.stored:
-        pop dx
-        pop bx
-        iret
-.shift_state:                           ; the caller's flags come back with the IRET
-        pushf
-        call far [cs:previous_int16]
-        push ds
-        push es
-        pushad
-        mov ah, 0x11                    ; an enhanced peek first: it drops the marks at head,
-        pushf                           ; which are no program's keys and come with no shift
-                                        ; key, and no key
-        push cs
-        call .again
-        cli                             ; head, tail and the slot belong together
-        push cs
-        pop ds
-        push cs
-        pop es
-        cld
-        xor bx, bx                      ; nothing to add
-        mov si, [key_ring + RING_HEAD]
-        cmp si, [key_ring + RING_TAIL]
-        je .add                         ; no key waits
-        bt [key_ring + RING_TYPED], si
-        jc .add                         ; a typed key: its shift keys are the BIOS's
-        add si, si
-        mov ax, [key_ring + RING_SLOTS + si]
-        call carried_shift_of           ; BX = what the key comes with
-.add:   mov bp, sp                      ; the stack is SS:SP: ESP's upper half is the caller's
-        or [bp + pushad_frame.eax], bx  ; into the answer: the saved AX, which POPAD gives back
-        popad
-        pop es
-        pop ds
-        iret
 
 ; INT 11h: presence answer and buffer control service.
 ;   In:   AX = FFFDh, CX = 0, BX = PILEUP's signature, DL = the function;
@@ -526,3 +529,7 @@ switch_off:
 flush_ring:
         and dword [cs:key_ring + RING_HEAD], 0
         ret
+
+; The keyboard service's two jumps that the installation sets.
+drops_high_scans equ service_switch.drops_high_scans
+drops_alt_characters equ service_switch.drops_alt_characters

@@ -70,7 +70,7 @@ constexpr Shown shown_by(KeyCode key, bool enhanced, uint8_t bios_keeps) {
 }  // namespace enhanced_key
 
 struct KeyRing {
-    uint16_t size = ring_slot_count;  // reported by the status function
+    static constexpr uint16_t size = ring_slot_count;  // what the status function reports, kept in its code
     uint16_t head = 0;                // next key to read
     uint16_t tail = 0;                // next slot to write
     KeyCode slots[ring_slot_count] = {};

@@ -23,9 +23,12 @@ inline constexpr uint8_t flush_chord = shift_flag::ctrl | shift_flag::left_shift
 extern "C" {
 extern char key_script_name[key_script_name_bytes];
 extern KeyRing key_ring;
-// What the installation learned of the BIOS's standard functions: the
-// bits enhanced_key::keeps_high_scans and keeps_alt_characters.
-extern uint8_t bios_keeps;
+// What the installation learned of the BIOS's standard functions, as the
+// keyboard service's code: each a short jump (EBh, distance) that drops the
+// standard functions' high scan codes and Alt characters (key_ring.h,
+// enhanced_key). Where the BIOS keeps them, the distance is 0 and the jump
+// goes on to the next instruction.
+extern uint8_t drops_high_scans[2], drops_alt_characters[2];
 extern FarPtr previous_int9, previous_int11, previous_int16;
 // The hooks' first code bytes; the entry points are their addresses.
 extern uint16_t capture_switch, service_switch;

@@ -79,7 +79,9 @@ uint8_t bios_keeps_found() {
 
 void go_resident() {
     const uint8_t options = going_resident::prepare();
-    bios_keeps = bios_keeps_found();  // copied into the home with the rest
+    const uint8_t keeps = bios_keeps_found();  // the jumps are copied into the home with the rest
+    if (keeps & enhanced_key::keeps_high_scans) drops_high_scans[1] = 0;
+    if (keeps & enhanced_key::keeps_alt_characters) drops_alt_characters[1] = 0;
     print_message(banner.bytes);
 
     const ResidentHome home =

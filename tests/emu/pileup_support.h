@@ -86,6 +86,17 @@ struct Pileup : emu_test::ProgramMachine {
         pc.poke16(seg, ring_field(offsetof(KeyRing, head)), h);
         pc.poke16(seg, ring_field(offsetof(KeyRing, tail)), t);
     }
+    // What the installation found of the BIOS's standard functions, read
+    // from the resident service's two jumps that drop those keys: a jump
+    // of distance 0 keeps them. The bits of enhanced_key's bios_keeps.
+    uint8_t bios_keeps() {
+        auto kept = [&](const char* jump, uint8_t bit) {
+            EXPECT_EQ(pc.peek8(seg, symbol(jump)), 0xEB) << jump;
+            return pc.peek8(seg, uint16_t(symbol(jump) + 1)) == 0 ? bit : 0;
+        };
+        return uint8_t(kept("drops_high_scans", enhanced_key::keeps_high_scans) |
+                       kept("drops_alt_characters", enhanced_key::keeps_alt_characters));
+    }
     uint16_t capture_switch() { return pc.peek16(seg, symbol("capture_switch")); }
     uint16_t service_switch() { return pc.peek16(seg, symbol("service_switch")); }
 

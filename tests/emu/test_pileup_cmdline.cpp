@@ -1,5 +1,6 @@
 // PILEUP's command line: every option, message and exit code, installation
 // with and without A, and key scripts at installation and handed over.
+#include "pileup/resident/resident.h"
 #include "tests/emu/pileup_support.h"
 
 using namespace pileup_test;
@@ -338,7 +339,8 @@ TEST(KeyScript, FailedScriptInstallsNothing) {
 
 // A path longer than the 89 characters the buffer holds is refused before
 // anything is opened (a cut name could name another file); the bytes behind
-// the buffer (the ring's size word) stay as they are. 89 characters go to DOS.
+// the buffer stay zero, as the image's zeroed data left them. 89 characters
+// go to DOS.
 TEST(KeyScript, PathsLongerThanTheBufferAreRefused) {
     struct Case { size_t length; const char* message; };
     for (Case c : {Case{90, "No such path found.\r\n"}, Case{127 - 3, "No such path found.\r\n"},
@@ -350,7 +352,9 @@ TEST(KeyScript, PathsLongerThanTheBufferAreRefused) {
         EXPECT_EQ(r.exit_code, 1) << c.length;
         EXPECT_EQ(r.stdout_text, c.message) << c.length;
         const uint16_t image = uint16_t(r.psp + emupc::psp::paragraphs);
-        EXPECT_EQ(p.pc.peek16(image, Pileup::ring_field(offsetof(KeyRing, size))), ring_slot_count);
+        EXPECT_EQ(p.pc.peek(image, uint16_t(symbol("key_script_name") + key_script_name_bytes), 2),
+                  std::string(2, '\0'))
+            << c.length;
         EXPECT_EQ(p.pc.peek(image, symbol("key_script_name"), 89), name.substr(0, 89)) << c.length;
     }
 }

@@ -246,7 +246,7 @@ TEST_F(Control, PutAtHeadGoesAheadOfTheWaitingKeysOrNotAtAll) {
         {"a full ring", 300, 299, 1, false},
         {"an empty list into a full ring", 300, 299, 0, true},
     };
-    const uint16_t typed = uint16_t(symbol("key_ring") + 6 + 2 * slots);
+    const uint16_t typed = Pileup::ring_field(offsetof(KeyRing, typed));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Pileup q;

@@ -99,14 +99,14 @@ TEST(Transparent, EveryKeyOfTheEnhancedKeyboardByEveryReadAndPeekAsFromTheBiosAl
     }
 }
 
-// What the installation found is the resident copy's byte.
+// What the installation found is in the resident copy's code.
 TEST(Transparent, TheInstallationAsksTheBiosWhatItsStandardPeekDrops) {
     for (const Flavour& f : flavours) {
         SCOPED_TRACE(f.name);
         Pileup p(config_of(f));
         p.pc.type("ab");
         p.install();
-        EXPECT_EQ(p.pc.peek8(p.seg, symbol("bios_keeps")),
+        EXPECT_EQ(p.bios_keeps(),
                   f.keeps ? enhanced_key::keeps_high_scans | enhanced_key::keeps_alt_characters : 0);
         EXPECT_EQ(p.pc.bios_buffer(), keys_of("ab")) << "the BIOS buffer was put back as it was";
         p.pc.type("c");
@@ -188,7 +188,7 @@ TEST(Model, TheResidentRingDoesWhatKeyRingDoesStepByStep) {
         Pileup p(config_of(f));
         p.install();
         KeyRing model;
-        const uint8_t keeps = p.pc.peek8(p.seg, symbol("bios_keeps"));
+        const uint8_t keeps = p.bios_keeps();
         const uint16_t pool[] = {0x1E61, 0x48E0, 0x4800, 0xE00D, 0xE00A, 0xE02F, 0x8500, 0x8B00, 0x01F0,
                                  0x1CF0, 0x00F0, 0x00E0, 0xA600, 0x2C7A, 0xFA00, 0xF000, 0xFB00, 0x1E61};
         uint32_t seed = 12345;
