@@ -64,7 +64,8 @@ Segment owner_of(Segment copy);
 // Ends the program. From upper memory it keeps nothing low: an ordinary end,
 // exit code 0, which gives back all its conventional memory and closes its
 // handles. Low, INT 27h keeps `kept_low` bytes, and runs from `scratch`, a
-// place in the copy that is kept and not in use yet (see dos::stay_resident).
+// place in the copy that is not in use yet (see dos::stay_resident); DOS
+// never returns to it, so it may lie beyond what is kept.
 // Inlined, so that it runs from wherever its caller lies.
 [[gnu::always_inline, noreturn]] inline void stay(const ResidentHome& home, uint16_t kept_low, void* scratch) {
     if (home.upper) dos::exit(0);

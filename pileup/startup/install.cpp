@@ -35,10 +35,10 @@ constexpr box::Layout<11, 62> banner_layout{
 constexpr box::Style banner_style{"\r\n", "\r\n\r\n$"};
 constexpr auto banner = box::make<11, 62, box::size<11, 62>(banner_style) + 1>(banner_layout, banner_style);
 
-// The kept part ends two bytes behind the copy's resident part: the INT 27h
-// instruction (CD 27) that dos::stay_resident writes there, where this
-// image's start-up code lies.
-constexpr uint16_t int27_room = 2;
+// The kept part ends with the copy's resident part. The INT 27h instruction
+// (CD 27) that dos::stay_resident writes lies right behind it, where this
+// image's start-up code lies: DOS never comes back to it, so it need not be
+// kept.
 
 constexpr char install_macpad_later[] = "MACPAD.EXE must be installed after PILEUP.EXE for its macros to work.\r\n$";
 
@@ -102,5 +102,5 @@ void go_resident() {
     interrupts::enable();
     if (!macpad_sees_keys) print_message(install_macpad_later);
 
-    going_resident::stay(home, uint16_t(going_resident::low_bytes(resident_end) + int27_room), startup_entry);
+    going_resident::stay(home, going_resident::low_bytes(resident_end), startup_entry);
 }

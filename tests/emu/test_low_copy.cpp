@@ -28,8 +28,8 @@ struct Program {
 std::vector<Program> programs() {
     const uint16_t pileup_end = pileup_test::symbol("resident_end");
     return {
-        // PILEUP keeps its INT 27h instruction, two bytes behind the resident part.
-        {"PILEUP", pileup_test::pileup, pileup_test::signature, uint16_t(pileup_end + 2), pileup_end,
+        // PILEUP keeps its resident part alone: its INT 27h instruction lies right behind it.
+        {"PILEUP", pileup_test::pileup, pileup_test::signature, pileup_end, pileup_end,
          {0x09, 0x11, 0x16}},
         // MACPAD's bodies' area is the start-up code until a table is loaded.
         {"MACPAD", macpad_test::macpad, macpad_test::macpad_signature, macpad_test::symbol("resident_end"),
@@ -113,7 +113,8 @@ TEST(LowCopy, LiesSixParagraphsAboveItsPspAndDosKeepsNoMore) {
 // upper memory block, where the copy does not overlap the image: an
 // overlapping copy that read a byte it had already overwritten would show.
 // Only the low copy ends through its own INT 27h instruction: MACPAD's lies
-// at the start of the menu's saved row (PILEUP's behind what is compared).
+// at the start of the menu's saved row, PILEUP's right behind what it keeps,
+// where DOS's next control block then lies.
 // MACPAD with a table loaded brings the whole table along.
 TEST(LowCopy, IsTheCopyThatGoesHighByteForByte) {
     std::string file = macpad_test::file_of(350, 1);
@@ -143,8 +144,11 @@ TEST(LowCopy, IsTheCopyThatGoesHighByteForByte) {
             ASSERT_EQ(r.ending, upper ? Ending::exited : Ending::stayed_resident) << r.stdout_text << r.fault;
             const uint16_t s = presence(pc, c.program.signature);
             ASSERT_EQ(s >= 0xA000, upper);
-            if (!upper) {
+            if (!upper && c.int27_at < c.program.kept_end) {
                 EXPECT_EQ(pc.peek(s, c.int27_at, 2), "\xCD\x27");
+            } else if (!upper) {
+                EXPECT_EQ(uint32_t(s) * 16 + c.int27_at, (uint32_t(r.psp) + r.kept_paragraphs) * 16)
+                    << "the INT 27h instruction lies right behind the kept part";
             }
             copies[upper] = pc.peek(s, 0, c.compared);
         }
