@@ -26,16 +26,24 @@ struct RomWriter {
 };
 
 // A standard-function (00h/01h) view of a stored key, or nothing when the key
-// exists only for the enhanced functions and the BIOS drops it.
-std::optional<uint16_t> for_function(uint16_t code, bool enhanced) {
+// exists only for the enhanced functions and the BIOS drops it (unless
+// `keeps`, the BIOS that hands them on). The order of the tests is the AT
+// BIOS's as Ralf Brown's list and DOSBox's BIOS describe it.
+std::optional<uint16_t> for_function(uint16_t code, bool enhanced, bool keeps) {
     uint8_t scan = uint8_t(code >> 8), ch = uint8_t(code);
-    if (enhanced) {
-        if (ch == 0xF0 && scan != 0) ch = 0;
+    if (enhanced || keeps) {
+        if (!enhanced && scan == 0xE0) {
+            scan = (ch == 0x0D || ch == 0x0A) ? 0x1C : 0x35;
+        } else if (!enhanced && ch == 0xE0 && scan != 0) {
+            ch = 0;
+        } else if (ch == 0xF0 && scan != 0) {
+            ch = 0;
+        }
         return uint16_t(scan << 8 | ch);
     }
     if (scan == 0xE0) {  // keypad Enter and slash
         scan = (ch == 0x0D || ch == 0x0A) ? 0x1C : 0x35;
-    } else if (scan > 0x84 || ch == 0xF0) {
+    } else if (scan > 0x84 || (ch == 0xF0 && scan != 0)) {
         return std::nullopt;
     } else if (ch == 0xE0 && scan != 0) {  // separate cursor block
         ch = 0;
@@ -173,6 +181,12 @@ void Machine::bios_int9() {
     f = uint8_t(((f | e.set_flags) & ~e.clear_flags) ^ e.toggle_flags);
     set_bda8(bda::shift_flags, f);
     set_bda8(bda::keys_held, uint8_t((bda8(bda::keys_held) | e.set_held) & ~e.clear_held));
+    if (e.ctrl_break) {
+        const uint16_t start = cfg.buffer_end_words ? bda16(bda::buffer_start) : bda::buffer_slots;
+        set_bda16(bda::buffer_head, start);
+        set_bda16(bda::buffer_tail, start);
+        store_key(0x0000);
+    }
     if (e.store && !store_key(e.stored)) ++dropped;  // a BIOS beeps and drops it
 }
 
@@ -181,7 +195,7 @@ std::optional<uint16_t> Machine::bios_next_key(bool enhanced, bool remove) {
         uint16_t head = bda16(bda::buffer_head);
         if (head == bda16(bda::buffer_tail)) return std::nullopt;
         uint16_t next = buffer_next(head);
-        auto k = for_function(bda16(head), enhanced);
+        auto k = for_function(bda16(head), enhanced, cfg.standard_reads_keep_enhanced_keys);
         if (!k || remove) set_bda16(bda::buffer_head, next);
         if (k) return k;
     }

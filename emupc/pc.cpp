@@ -169,6 +169,16 @@ void Pc::toggle(Lock l) {
     idle();
 }
 
+void Pc::ctrl_break() {
+    hold(Shift::ctrl);
+    KeyEvent make{0x46};  // Scroll Lock's key, which with Ctrl is Break
+    make.ctrl_break = true;
+    queue(make);
+    queue(key_break(0x46));
+    idle();
+    release(Shift::ctrl);
+}
+
 void Pc::set_shift_flags(uint8_t flags) { m_->set_bda8(bda::shift_flags, flags); }
 uint8_t Pc::shift_flags() const { return m_->bda8(bda::shift_flags); }
 

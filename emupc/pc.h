@@ -117,6 +117,9 @@ struct KeyEvent {
     uint8_t toggle_flags = 0;
     uint8_t set_held = 0;      // and to 0040:0018 (lock keys held down)
     uint8_t clear_held = 0;
+    // Ctrl-Break: the BIOS empties its buffer and stores the word 0000h
+    // alone (before `stored`, if store is set as well).
+    bool ctrl_break = false;
 };
 
 enum class Ending {
@@ -274,6 +277,11 @@ struct Config {
     // The flags as an 8086 or 8088 stores them: PUSHF writes bits 12 to 15
     // set, whatever was popped, so that a processor test takes it for one.
     bool flags_of_8086 = false;
+    // The standard functions (00h, 01h) give the 101-key keyboard's own keys
+    // too, F11 and F12 and the Alt keys marked F0h (with F0h cleared), as
+    // SeaBIOS does, instead of dropping them as DOSBox's BIOS and the AT's
+    // do; both translate keypad Enter and / and the grey cursor keys alike.
+    bool standard_reads_keep_enhanced_keys = false;
 };
 
 class Machine;
@@ -323,6 +331,7 @@ public:
     void hold(Shift s);                                              // make
     void release(Shift s);                                           // break
     void toggle(Lock l);                                             // make + break
+    void ctrl_break();                                               // Ctrl held, Break make + break
     // These only queue: the interrupts come during the next call that runs
     // the CPU, the first not before `after` more instruction times of
     // emulated time have passed (executed, or slept through by HLT).

@@ -2,13 +2,25 @@
 ; the INT 11h entry.
 ;
 ; Stack plan: every path is assembly and uses a few bytes of the caller's
-; stack for the registers it changes; there is no resident stack. The
-; resident part is small by this: the routines that the compiler made of
-; the same steps took twice the bytes, and a stack of their own besides.
-; Interrupts are open only inside the previous keyboard handler (called
-; before the switch), in the keyboard service's first instructions and its
-; call of the previous handler for the shift state, and in the key read's
-; wait.
+; stack for the registers it changes; there is no resident stack, and no
+; path switches stacks. The resident part is small by this: the routines
+; that the compiler made of the same steps took twice the bytes, and a
+; stack of their own besides.
+;
+; Where interrupts are on (everywhere else they are off):
+; - in the capture, only inside the previous keyboard handler, which it
+;   calls after its switch word and which may turn them on itself;
+; - in the keyboard service, from its switch word (STI) until the function
+;   is known; in a waiting read's INT 15h call (as far as its handler
+;   turns them on) and in its halts; and
+;   from each key that ends the wait and each word that a read or a peek
+;   drops (marks, and the keys the standard functions do not know) back
+;   through the switch word to the ring's next test;
+; - in the shift-state path (02h, 12h): while the previous handler answers,
+;   and from the return of its peek to the CLI behind it;
+; - after a peek (01h, 11h), which returns with IF = 1 as the BIOS's does.
+; The INT 11h entry keeps them off from its first instruction; its IRET
+; gives the caller its own IF back.
         bits 16
         cpu 386
 %include "nasm_constants.inc"
@@ -30,6 +42,8 @@ previous_int9:  dd 0            ; offset, segment: as in the vector table
 previous_int11: dd 0
 previous_int16: dd 0
 bios_data:      dw BIOS_DATA_SEGMENT
+        global bios_keeps
+bios_keeps:     db 0            ; the installation's finding (key_ring.h, enhanced_key)
 
         section .resident.4 progbits alloc exec write
         global keystroke_capture, capture_switch, capture_restore, capture_rare, capture_end
@@ -41,11 +55,19 @@ bios_data:      dw BIOS_DATA_SEGMENT
 ; ring while the flush chord is held. Besides the key the BIOS just stored
 ; there may be keys that other software put there, and none of them may be
 ; lost while the ring has room; those beyond its room go with the emptied
-; BIOS buffer. Preserves every register and the flags; interrupts are off
-; from the switch word to the IRET. It runs on the caller's stack, which
-; it needs for the registers alone, and in assembly: a keystroke is the
-; hottest path, and the common case, the AT's buffer where the BIOS data
-; area names it, takes a couple of instructions to check.
+; BIOS buffer. It runs on the caller's stack, which it needs for the
+; registers alone, and in assembly: a keystroke is the hottest path, and
+; the common case, the AT's buffer where the BIOS data area names it,
+; takes a couple of instructions to check.
+;   In:   the hardware interrupt; nothing in registers.
+;   Out:  nothing; the ring and the BIOS buffer's head word.
+;   Kept: every register, DF and the other flags (the IRET).
+;   IF:   off from the switch word to the IRET, but inside the previous
+;         handler, which returns with it off.
+;   Stack, the interrupted code's, from the PUSHAD to the POPAD:
+;         SP+0  a pushad_frame (32 bytes)
+;         SP+32 DS
+;         SP+34 the interrupted code's iret_frame
         jmp far [cs:previous_int9]      ; where the Off switch word lands
 keystroke_capture:
 capture_switch:
@@ -57,10 +79,12 @@ capture_switch:
         pushad
         cld                             ; the interrupted code's DF may be set; the IRET gives it back
         mov ds, [cs:bios_data]
-        mov al, [BIOS_SHIFT_FLAGS]
-        and al, FLUSH_CHORD_MASK
-        cmp al, FLUSH_CHORD
-        je capture_flush
+%if !(FLUSH_CHORD & BIOS_CTRL_FLAG)
+%error "the flush chord is looked for only while Ctrl is held"
+%endif
+        test byte [BIOS_SHIFT_FLAGS], BIOS_CTRL_FLAG
+        jnz capture_ctrl
+capture_go:
         mov eax, [BIOS_BUFFER_HEAD]
         mov si, ax
         cmp dword [BIOS_BUFFER_START], STANDARD_BUFFER_END << 16 | STANDARD_BUFFER_START
@@ -76,6 +100,9 @@ capture_next:                           ; the loop tests for the tail at its foo
         jne capture_put
         mov si, bx
 capture_put:
+        test ax, ax
+        jz capture_break
+capture_key:
         movzx ebp, word [cs:key_ring + RING_TAIL]
         lea dx, [bp + 1]
         and dh, SLOT_HIGH_MASK
@@ -93,30 +120,49 @@ capture_restore:                        ; reads the caller's stack alone, to the
         pop ds
         iret
 capture_rare:                           ; from here to capture_end: the rare cases
-capture_flush:
+capture_ctrl:                           ; Ctrl held: the flush chord, or a key with Ctrl
+        mov al, [BIOS_SHIFT_FLAGS]
+        and al, FLUSH_CHORD_MASK
+        cmp al, FLUSH_CHORD
+        jne capture_go
         call flush_ring
         jmp capture_restore
+        ; The word 0000h is Ctrl-Break's: the BIOS emptied its buffer for
+        ; it, so the keys waiting in the ring go as well, and the word
+        ; itself waits as the BIOS keeps it, for the next read.
+capture_break:
+        call flush_ring
+        jmp capture_key
 capture_other_ends:                     ; EAX = head, tail; SI = head
         KEYBOARD_BUFFER_OTHER_ENDS capture_standard, capture_more
 capture_end:
 
-; Keyboard service (INT 16h). Preserves every register but AX; the flags come
-; back as the caller had them, except after functions 01h and 11h: ZF from
-; its own test, IF = 1. Interrupts are on from the switch word (STI) until
-; the function is known, and in the shift-state path's call of the previous
-; handler and around its peek; from the ring's first test on they are off,
-; but in the halts of the key read's wait, and from each key that ends the
-; wait and each mark that a read or a peek drops, back through the switch
-; word to that test.
-; The enhanced read and peek (10h, 11h) are served from the ring like 00h and
-; 01h: programs that use them (DOSBox's own shell on EGA and VGA machines)
-; would otherwise never get a key. The shift flags (02h, with AH cleared)
+; Keyboard service (INT 16h).
+;   In:   AH = the function; CX = the key of function 05h.
+;   Out:  AX: the key (00h, 01h, 10h, 11h), the shift state (02h with AH =
+;         0, 12h), AL = 0 or 1 (05h); ZF after 01h and 11h (1: no key).
+;   Kept: every other register; the flags as the caller had them, but
+;         after 01h and 11h, which return those of their own test (ZF)
+;         with IF = 1.
+;   IF:   as the opening of this file says.
+;   Stack, the caller's: its iret_frame, and under it BX while the ring is
+;         read or peeked (a waiting read's INT 15h call puts AX and that
+;         call's frame under BX), BX and DX while 05h stores into it. 02h first pushes an iret_frame of its own for the IRET that
+;         ends 12h's path. That path calls the previous handler as an
+;         interrupt, then pushes DS, ES and a pushad_frame, whose saved
+;         EAX the POPAD gives back as the answer; its peek is called with
+;         an interrupt's frame too, which the peek's RETF 2 takes off.
+; The enhanced read and peek (10h, 11h) are served from the ring as 00h and
+; 01h are, each word as the BIOS's own function shows it: programs that use
+; them (DOSBox's own shell on EGA and VGA machines) would otherwise never
+; get a key. The shift flags (02h, with AH cleared)
 ; and the extended shift flags (12h) are the BIOS's, with the shift keys
 ; added that the key waiting next in the ring comes with when a key script
 ; or an append brought it: a program such as FreeDOS Edit asks whether Alt
 ; is down before it reads a scripted Alt-F, and must find it down then, also
 ; behind a mark.
-; Every other function returns at once.
+; Function 05h stores a key in the ring as the BIOS does in its buffer;
+; every other function returns at once.
 ;
 ; The read's wait gives the processor back as a BIOS's does: it tells a
 ; multitasker that it waits for the keyboard, and halts between its looks
@@ -153,7 +199,7 @@ service_switch:
         cmp ah, 0x12
         je .shift_state
         cmp ah, 0x02
-        jne .done
+        jne .other
 .shift_flags:                           ; 02h by the path of 12h, called as an interrupt, then AH cleared
         pushf
         push cs
@@ -164,31 +210,29 @@ service_switch:
         ; are for this service alone: no program ever sees one, so a
         ; program that peeks and then reads gets from the read the key the
         ; peek showed. The Off word is a key to both, and the read of it
-        ; switches the buffer Off.
-.again: cli                             ; AH = 00h (a read, also while it waits) or 01h
+        ; switches the buffer Off. The standard functions show the words
+        ; of the 101-key keyboard's own keys as the BIOS's do (key_ring.h,
+        ; enhanced_key), and drop those that the BIOS drops, as marks.
+.again: cli                             ; AH = the function, also while a read waits
         push bx
         mov bx, [cs:key_ring + RING_HEAD]
         cmp bx, [cs:key_ring + RING_TAIL]
         je .empty
         add bx, bx
-%if FIRST_SPECIAL_WORD & 0xFF
-%error "special words are told apart by their high byte"
-%endif
-        mov al, [cs:key_ring + RING_SLOTS + 1 + bx] ; AL is no input of these functions
-        cmp al, FIRST_SPECIAL_WORD >> 8
-        jb .key
-        cmp al, OFF_SPECIAL_SCAN
-        jne .mark
-        test ah, 0x01
-        jnz .key
-        call switch_off
+        mov bx, [cs:key_ring + RING_SLOTS + bx] ; the word at head
+        test ah, 0x10
+        jnz .enhanced
+        cmp bh, LAST_STANDARD_SCAN
+        ja .high_scan
+        cmp bl, GREY_CHARACTER
+        jae .high_character
 .key:   test ah, 0x01                   ; ZF = 0 for the peek: its answer
-        mov ax, [cs:key_ring + RING_SLOTS + bx]
+        mov ax, bx
         jnz .peeked
         call .taken
         pop bx
 .done:  iret
-.mark:  call .taken                     ; dropped, with a moment open after it
+.drop:  call .taken                     ; dropped, with a moment open after it
 .open:  pop bx                          ; (the switch word's STI opens it)
         jmp keyboard_service            ; through the switch word, with the caller's AH:
                                         ; a read from inside an interrupt may have
@@ -203,19 +247,97 @@ service_switch:
         pop bx
         sti                             ; the flags of the peek's own test
         retf 2
-.taken: shr bx, 1                       ; BX = twice the slot at head: head to the next
+.taken: mov bx, [cs:key_ring + RING_HEAD] ; head to the next slot
         inc bx
         and bh, SLOT_HIGH_MASK
         mov [cs:key_ring + RING_HEAD], bx
         ret
+%if FIRST_SPECIAL_WORD != 0xF000 || OFF_SPECIAL_SCAN < 0xF0
+%error "special words are told by their scan byte"
+%endif
+%if KEYPAD_SCAN <= LAST_STANDARD_SCAN || KEYPAD_SCAN >= 0xF0
+%error "keypad Enter and / are among the scan bytes above the standard ones"
+%endif
+%if ALT_CHARACTER < GREY_CHARACTER
+%error "both characters lie at or above the grey one"
+%endif
+.enhanced:
+        cmp bh, FIRST_SPECIAL_WORD >> 8
+        jae .special
+        cmp bl, ALT_CHARACTER
+        jne .key
+.alt_character:                         ; F0h with a scan code: cleared, as the BIOS does
+        test bh, bh
+        jz .key                         ; F0h typed on the keypad with Alt
+        mov bl, 0
+        jmp .key
+.special:
+        cmp bh, OFF_SPECIAL_SCAN
+        jne .drop                       ; a mark
+        test ah, 0x01
+        jnz .key
+        call switch_off
+        jmp .key
+.high_scan:                             ; a standard function, scan byte above 84h
+        cmp bh, FIRST_SPECIAL_WORD >> 8
+        jae .special
+        cmp bh, KEYPAD_SCAN
+        jne .beyond
+        mov bh, KEYPAD_SLASH_SCAN
+        cmp bl, 0x0D
+        je .keypad_enter
+        cmp bl, 0x0A                    ; Ctrl with keypad Enter
+        jne .key
+.keypad_enter:
+        mov bh, KEYPAD_ENTER_SCAN
+        jmp .key
+.beyond:
+        test byte [cs:bios_keeps], KEEPS_HIGH_SCANS
+        jz .drop
+.high_character:                        ; a standard function, character E0h and up
+        test bh, bh
+        jz .key                         ; typed on the keypad with Alt: the character itself
+        cmp bl, GREY_CHARACTER
+        je .grey
+        cmp bl, ALT_CHARACTER
+        jne .key
+        test byte [cs:bios_keeps], KEEPS_ALT_CHARACTERS
+        jz .drop
+.grey:  mov bl, 0
+        jmp .key
+        ; Function 05h: CX behind the waiting keys, as the BIOS stores it
+        ; in its buffer, with AL = 0, or AL = 1 when the ring is full. Any
+        ; other function returns at once.
+.other: cmp ah, 0x05
+        jne .done
+        cli                             ; no keystroke between the tail's test and its store
+        push bx
+        push dx
+        mov bx, [cs:key_ring + RING_TAIL]
+        mov dx, bx
+        inc dx
+        and dh, SLOT_HIGH_MASK
+        mov al, 1
+        cmp dx, [cs:key_ring + RING_HEAD]
+        je .stored
+        btr [cs:key_ring + RING_TYPED], bx ; no keystroke
+        add bx, bx
+        mov [cs:key_ring + RING_SLOTS + bx], cx
+        mov [cs:key_ring + RING_TAIL], dx
+        mov al, 0
+.stored:
+        pop dx
+        pop bx
+        iret
 .shift_state:                           ; the caller's flags come back with the IRET
         pushf
         call far [cs:previous_int16]
         push ds
         push es
         pushad
-        mov ah, 0x01                    ; a peek first: it drops the marks at head, which
-        pushf                           ; are no program's keys and come with no shift key
+        mov ah, 0x11                    ; an enhanced peek first: it drops the marks at head,
+        pushf                           ; which are no program's keys and come with no shift
+                                        ; key, and no key
         push cs
         call .again
         cli                             ; head, tail and the slot belong together
@@ -240,11 +362,18 @@ service_switch:
         pop ds
         iret
 
-; INT 11h: presence answer and buffer control service. Preserves every
-; register but the results; CF is set or cleared in the caller's saved
-; flags. Interrupts are off throughout, so an append cannot interleave with
-; a capture; calls for others leave through the previous vector with every
-; register as the caller set it.
+; INT 11h: presence answer and buffer control service.
+;   In:   AX = FFFDh, CX = 0, BX = PILEUP's signature, DL = the function;
+;         or AX = C0DEh (the short form) and DL; DS:SI = the list of
+;         functions 4 and 6.
+;   Out:  the presence answer (CX:BX) or the function's results (AX, DX,
+;         SI), CF in the caller's saved flags.
+;   Kept: every other register and flag; calls for others leave through
+;         the previous vector with every register as the caller set it.
+;   IF:   off throughout, so that no capture comes between a list's keys.
+;   Stack, the caller's: once .served has pushed BP, SP+0 BP, SP+2 the
+;         caller's iret_frame; functions 4 and 6 keep ES, DI, CX and BX
+;         (and for a moment DX) under the frame until they are done.
 pass_on:
         jmp far [cs:previous_int11]
 control_entry:

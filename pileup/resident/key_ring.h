@@ -1,8 +1,10 @@
 // The key ring: 512 slots, at most 511 keys, one consumer (the keyboard
 // service moves head) and producers that move only tail. Portable: the
 // layout is the resident copy's, and the operations below are the ring's
-// rules, which the host's unit tests hold and the resident entries
-// (hooks.asm) follow step for step in assembly.
+// rules. The resident entries (hooks.asm) are assembly of their own, not
+// this code; the emulated-PC tests hold them against these operations key
+// by key (tests/emu/test_pileup_ring_model.cpp), and the host's unit tests
+// and the fuzz harness hold these against the rules.
 //
 // Head and tail are slot numbers (0 to 511), so every copy of the program
 // reads them alike and a transient run can replace a resident ring as one
@@ -20,6 +22,52 @@
 #include "platform/key_code.h"
 
 inline constexpr uint16_t ring_slot_count = 512;
+
+// Words from F000h up are special: one with scan byte FBh switches the
+// buffer Off as a program reads it, the others are marks.
+inline constexpr uint16_t first_special_word = 0xF000;
+inline constexpr uint8_t off_special_scan = 0xFB;
+
+// The words that the 101-key keyboard's own keys leave in the BIOS buffer,
+// and what the BIOS's standard functions (00h, 01h) make of them, which
+// know only the 84-key keyboard's keys: the separate cursor block's
+// character E0h becomes 00h, keypad Enter and / (scan byte E0h) get the
+// main keys' scan codes, and the keys it lacks (scan codes above 84h, F11
+// and F12 first, and the Alt keys marked with the character F0h) are
+// dropped as if never typed, where a read or a peek goes on to the next
+// key. The enhanced functions (10h, 11h) give every key, the mark F0h
+// cleared to 00h. BIOSes differ in the dropping: some hand those keys to
+// the standard functions too (with F0h cleared), so the installation asks
+// the BIOS (bios_keeps, below) and PILEUP gives what that BIOS gives.
+namespace enhanced_key {
+inline constexpr uint8_t last_standard_scan = 0x84;  // Ctrl-PgUp
+inline constexpr uint8_t keypad_scan = 0xE0;
+inline constexpr uint8_t keypad_enter_scan = 0x1C, keypad_slash_scan = 0x35;
+inline constexpr uint8_t grey_character = 0xE0;
+inline constexpr uint8_t alt_character = 0xF0;
+// Bits of bios_keeps: the standard functions give these keys too.
+inline constexpr uint8_t keeps_high_scans = 0x01, keeps_alt_characters = 0x02;
+
+struct Shown {
+    bool shown;  // false: the function drops the word
+    KeyCode key;
+};
+
+// What the function shows of a word of the BIOS buffer (not a special word).
+constexpr Shown shown_by(KeyCode key, bool enhanced, uint8_t bios_keeps) {
+    const uint8_t scan = key.scan(), character = key.character();
+    if (!enhanced) {
+        if (scan == keypad_scan)
+            return {true, KeyCode::of(character == '\r' || character == '\n' ? keypad_enter_scan : keypad_slash_scan,
+                                      character)};
+        if (scan > last_standard_scan && !(bios_keeps & keeps_high_scans)) return {false, key};
+        if (scan != 0 && character == grey_character) return {true, KeyCode::of(scan, 0)};
+        if (scan != 0 && character == alt_character && !(bios_keeps & keeps_alt_characters)) return {false, key};
+    }
+    if (scan != 0 && character == alt_character) return {true, KeyCode::of(scan, 0)};
+    return {true, key};
+}
+}  // namespace enhanced_key
 
 struct KeyRing {
     uint16_t size = ring_slot_count;  // reported by the status function
@@ -56,6 +104,44 @@ struct KeyRing {
         head = 0;
         tail = 0;
     }
+
+    // What a read (take) or a peek of the keyboard service gives: marks
+    // and the words that the function drops go at once (a peek drops them
+    // too), the Off word is given as it is and a read of it switches the
+    // buffer Off. `waits` false: no key for the function, the ring is then
+    // empty; a peek shows the word at head then, with ZF = 1.
+    struct Served {
+        bool waits;
+        KeyCode key;
+        bool switches_off;
+    };
+    Served serve(bool enhanced, bool take, uint8_t bios_keeps) {
+        for (; !empty(); head = next(head)) {
+            const KeyCode word = slots[head];
+            enhanced_key::Shown shown{true, word};
+            if (word.word >= first_special_word) {
+                if (word.scan() != off_special_scan) continue;
+            } else {
+                shown = enhanced_key::shown_by(word, enhanced, bios_keeps);
+                if (!shown.shown) continue;
+            }
+            if (take) head = next(head);
+            return {true, shown.key, take && word.scan() == off_special_scan && word.word >= first_special_word};
+        }
+        return {false, slots[head], false};
+    }
+
+    // A keystroke as the capture moves it from the BIOS buffer: the word
+    // 0000h is Ctrl-Break's, for which the BIOS empties its buffer, and the
+    // ring goes with it; the word then waits alone. False when the ring is
+    // full and the key is lost.
+    bool capture(KeyCode key) {
+        if (key.is_zero()) flush();
+        return put(key, true);
+    }
+    // INT 16h function 05h: the key behind the waiting ones, as no
+    // keystroke. Gives AL as the BIOS does: 0 stored, 1 the ring is full.
+    uint8_t store(KeyCode key) { return put(key) ? 0 : 1; }
 
     // Puts the words of a list until its zero word or until the ring is
     // full, and gives the word it stopped at: zero when all were taken, else

@@ -24,6 +24,15 @@ void nasm_constants() {
     NASM_CONSTANT(FUNCTION_PUT_AT_HEAD, resident_service::function::put_at_head);
     NASM_CONSTANT(FLUSH_CHORD_MASK, flush_chord_mask);
     NASM_CONSTANT(FLUSH_CHORD, flush_chord);
+    NASM_CONSTANT(BIOS_CTRL_FLAG, shift_flag::ctrl);
+    NASM_CONSTANT(LAST_STANDARD_SCAN, enhanced_key::last_standard_scan);
+    NASM_CONSTANT(KEYPAD_SCAN, enhanced_key::keypad_scan);
+    NASM_CONSTANT(KEYPAD_ENTER_SCAN, enhanced_key::keypad_enter_scan);
+    NASM_CONSTANT(KEYPAD_SLASH_SCAN, enhanced_key::keypad_slash_scan);
+    NASM_CONSTANT(GREY_CHARACTER, enhanced_key::grey_character);
+    NASM_CONSTANT(ALT_CHARACTER, enhanced_key::alt_character);
+    NASM_CONSTANT(KEEPS_HIGH_SCANS, enhanced_key::keeps_high_scans);
+    NASM_CONSTANT(KEEPS_ALT_CHARACTERS, enhanced_key::keeps_alt_characters);
     NASM_CONSTANT(SYSTEM_SERVICES, system_services::interrupt);
     NASM_CONSTANT(KEYBOARD_BUSY, system_services::keyboard_busy);
 }

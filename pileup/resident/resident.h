@@ -20,14 +20,12 @@ inline constexpr uint16_t key_script_name_bytes = 90;
 inline constexpr uint8_t flush_chord_mask = 0x0F;
 inline constexpr uint8_t flush_chord = shift_flag::ctrl | shift_flag::left_shift;
 
-// Words from F000h up are special: one with scan byte FBh switches the
-// buffer Off as a program reads it, the others are marks.
-inline constexpr uint16_t first_special_word = 0xF000;
-inline constexpr uint8_t off_special_scan = 0xFB;
-
 extern "C" {
 extern char key_script_name[key_script_name_bytes];
 extern KeyRing key_ring;
+// What the installation learned of the BIOS's standard functions: the
+// bits enhanced_key::keeps_high_scans and keeps_alt_characters.
+extern uint8_t bios_keeps;
 extern FarPtr previous_int9, previous_int11, previous_int16;
 // The hooks' first code bytes; the entry points are their addresses.
 extern uint16_t capture_switch, service_switch;

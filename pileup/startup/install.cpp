@@ -7,6 +7,7 @@
 #include "pileup/resident/resident.h"
 #include "platform/bios.h"
 #include "platform/bios_data.h"
+#include "platform/bios_peek_probe.h"
 #include "platform/dos.h"
 #include "platform/interrupts.h"
 #include "platform/program.h"
@@ -64,10 +65,21 @@ bool hook(uint8_t vector, void (*entry)(), const FarPtr& previous, const Residen
     return !macpad.resident();
 }
 
+// Whether the BIOS's standard functions give F11 (8500h) and an Alt key
+// marked F0h (Alt-Esc, 01F0h) or drop them: the resident service then does
+// the same (key_ring.h, enhanced_key). A BIOS that drops them shows no key.
+uint8_t bios_keeps_found() {
+    uint8_t keeps = 0;
+    if (bios_peek_probe::peek_of(0x8500).shown) keeps |= enhanced_key::keeps_high_scans;
+    if (bios_peek_probe::peek_of(0x01F0).shown) keeps |= enhanced_key::keeps_alt_characters;
+    return keeps;
+}
+
 }  // namespace
 
 void go_resident() {
     const uint8_t options = going_resident::prepare();
+    bios_keeps = bios_keeps_found();  // copied into the home with the rest
     print_message(banner.bytes);
 
     const ResidentHome home =

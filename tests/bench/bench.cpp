@@ -4,8 +4,8 @@
 // in all, BIOS stubs included), the longest run with interrupts off, and the
 // stack bytes used on the resident stack and on the caller's. Every figure
 // stands beside the one this benchmark measured before the work on memory
-// and speed began, and its goal. The memory goals are the figures met now,
-// kept as caps that guard against growth.
+// and speed began, and its goal. The memory goals are caps that guard
+// against growth: the figures met when they were set.
 //
 // Instructions are counted, not timed, so the table is the same on every
 // machine. A goal that is not met is reported as such; the benchmark fails
@@ -385,8 +385,8 @@ int main() {
 
     std::puts("MACPAD and PILEUP in the emulated PC: instructions counted per path, not timed.");
     std::puts("Own: in the program's own memory block; all: with the BIOS beneath it. Start: this");
-    std::puts("benchmark before the work on memory and speed began; the memory goals are caps at the");
-    std::puts("figures met now. Stack bytes include the interrupt's own 6 on the caller's.\n");
+    std::puts("benchmark before the work on memory and speed began; the memory goals are caps against");
+    std::puts("growth. Stack bytes include the interrupt's own 6 on the caller's.\n");
     print(rows);
     const auto met = std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.has_goal() && r.met(); });
     const auto goals = std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.has_goal(); });

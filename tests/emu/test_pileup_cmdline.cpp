@@ -121,12 +121,12 @@ TEST(CommandLine, HighBytesAloneSkipTheHelpAndInstall) {
     EXPECT_NE(p.segment(), 0);
 }
 
-TEST(CommandLine, RunInstallsWithTheBannerKeepingAtMost124Paragraphs) {
+TEST(CommandLine, RunInstallsWithTheBannerKeepingAtMost135Paragraphs) {
     for (const char* args : {"RUN", "rUn", "R", "RX"}) {
         Pileup p;
         auto r = p.install(args);
         EXPECT_TRUE(r.environment_freed);
-        EXPECT_LE(r.kept_paragraphs, 124) << args;
+        EXPECT_LE(r.kept_paragraphs, 135) << args;
         std::vector<std::string> lines;
         for (size_t at = 0, next; (next = r.stdout_text.find("\r\n", at)) != std::string::npos; at = next + 2)
             lines.push_back(r.stdout_text.substr(at, next - at));
@@ -396,18 +396,22 @@ TEST(Vectors, TheEarlierKeyServiceIsReachedOnlyWhileOff) {
     Pileup p;
     Counter::install(p.pc, 0x16);
     p.install();
-    p.pc.type("ab");
+    // The installation asked the BIOS's peek how it shows two keys.
+    const int probes = Counter::calls(p.pc);
+    EXPECT_EQ(probes, 2);
+    p.pc.type("abc");
     p.keyboard(0x00);
     p.keyboard(0x01);
     p.keyboard(0x11);
     p.keyboard(0x10);
-    EXPECT_EQ(Counter::calls(p.pc), 0);
+    p.keyboard(0x05);
+    EXPECT_EQ(Counter::calls(p.pc), probes);
     p.keyboard(0x12);  // the extended shift flags are the BIOS's to give
-    EXPECT_EQ(Counter::calls(p.pc), 1);
+    EXPECT_EQ(Counter::calls(p.pc), probes + 1);
     p.control(1);
     p.keyboard(0x01);
     p.keyboard(0x12);
-    EXPECT_EQ(Counter::calls(p.pc), 3);
+    EXPECT_EQ(Counter::calls(p.pc), probes + 3);
 }
 
 TEST(Vectors, InterruptElevenIsChainedAndTheResidentCodeNeedsNoStartUpPart) {

@@ -209,7 +209,7 @@ TEST_F(Ring, ExtendedShiftFlagsComeFromTheBios) {
 
 TEST_F(Ring, OtherFunctionsReturnAtOnceWhileOn) {
     p.pc.type("k");
-    for (uint8_t function : {0x05, 0xFD, 0x03, 0x13, 0x20, 0x30, 0xFF}) {
+    for (uint8_t function : {0x04, 0x06, 0xFD, 0x03, 0x13, 0x20, 0x30, 0xFF}) {
         emupc::Regs in = emu_test::marked_registers();
         SCOPED_TRACE(int(function));
         emupc::Regs out = p.keyboard(function, in);

@@ -4,6 +4,7 @@
 // before they read the key; a typed key, or none, leaves the BIOS's own
 // answer.
 #include "pileup/resident/carried_shift.h"
+#include "pileup/resident/key_ring.h"
 #include "tests/carried_shift_cases.h"
 #include "tests/emu/pileup_support.h"
 
@@ -61,13 +62,14 @@ TEST_F(ShiftState, EveryScriptedKeyShowsItsShiftKeyWhileItWaits) {
         p.append({c.word, 0x0061});
         expect_shown(c.held, "scripted " + key);
         expect_shown(c.held, "scripted " + key + ", asked again");
-        EXPECT_EQ(p.keyboard(0x00).ax(), c.word) << key;
+        // The enhanced read: the standard one drops F11 and its kin.
+        EXPECT_EQ(p.keyboard(0x10).ax(), enhanced_key::shown_by(KeyCode(c.word), true, 0).key.word) << key;
         expect_shown(Held::none, "the scripted key after " + key);
-        EXPECT_EQ(p.keyboard(0x00).ax(), 0x0061);
+        EXPECT_EQ(p.keyboard(0x10).ax(), 0x0061);
         expect_shown(Held::none, "nothing waits after " + key);
         p.pc.press(c.word);
         expect_shown(Held::none, "typed " + key);
-        EXPECT_EQ(p.keyboard(0x10).ax(), c.word) << key;
+        EXPECT_EQ(p.keyboard(0x10).ax(), enhanced_key::shown_by(KeyCode(c.word), true, 0).key.word) << key;
     }
 }
 
@@ -82,7 +84,7 @@ TEST_F(ShiftState, EveryScriptedWordShowsWhatTheTablesGive) {
         ASSERT_FALSE(p.append(words).cf());
         for (uint16_t word : words) {
             ASSERT_EQ(p.keyboard(0x12).ax(), carried_shift::shown_of(KeyCode(word))) << hex(word);
-            ASSERT_EQ(p.keyboard(0x00).ax(), word);
+            ASSERT_EQ(p.keyboard(0x10).ax(), enhanced_key::shown_by(KeyCode(word), true, 0).key.word);
         }
     }
 }

@@ -85,6 +85,59 @@ TEST(Keyboard, StandardAndEnhancedReadsReportKeysAsAnAtBiosDoes) {
     }
 }
 
+// The standard functions of the AT BIOS drop what the 84-key keyboard
+// lacks (a peek drops it from the buffer too and shows the next key);
+// SeaBIOS's hand it on. Both clear the Alt keys' mark F0h, the enhanced
+// functions always.
+TEST(Keyboard, EnhancedKeysByTheStandardFunctionsOfBothKindsOfBios) {
+    struct Case {
+        uint16_t stored;
+        std::optional<uint16_t> dropping, keeping;  // what 00h and 01h give
+        uint16_t enhanced;                          // what 10h and 11h give
+    };
+    const Case cases[] = {
+        {key::up, 0x4800, 0x4800, key::up},
+        {0xE00A, 0x1C0A, 0x1C0A, 0xE00A},      // Ctrl with keypad Enter
+        {0xE02F, 0x352F, 0x352F, 0xE02F},
+        {0x8600, std::nullopt, 0x8600, 0x8600},  // F12
+        {0x01F0, std::nullopt, 0x0100, 0x0100},  // Alt-Esc
+        {0x00F0, 0x00F0, 0x00F0, 0x00F0},      // F0h typed with Alt on the keypad
+        {0x00E0, 0x00E0, 0x00E0, 0x00E0},
+    };
+    for (const Case& c : cases) {
+        for (bool keeps : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.stored) + (keeps ? " keeping" : " dropping"));
+            Config config;
+            config.standard_reads_keep_enhanced_keys = keeps;
+            Pc pc(config);
+            for (uint8_t peek : {0x01, 0x11}) {
+                pc.press(c.stored);
+                pc.press(key_of('z'));
+                Regs in;
+                in.eax = uint32_t(peek) << 8;
+                const std::optional<uint16_t> standard = keeps ? c.keeping : c.dropping;
+                const uint16_t shown = peek == 0x11 ? c.enhanced : standard.value_or(key_of('z'));
+                EXPECT_EQ(pc.call_interrupt(0x16, in)->ax(), shown);
+                EXPECT_EQ(pc.bios_buffer().size(), shown == key_of('z') ? 1u : 2u) << "what the peek dropped";
+                EXPECT_EQ(pc.read_key(uint8_t(peek - 1)), shown);
+                if (shown != key_of('z')) {
+                    EXPECT_EQ(pc.read_key(0x00), key_of('z'));
+                }
+            }
+        }
+    }
+}
+
+// Ctrl-Break empties the buffer and leaves the word 0000h in it alone.
+TEST(Keyboard, CtrlBreakEmptiesTheBufferForItsWord) {
+    Pc pc;
+    pc.type("abc");
+    pc.ctrl_break();
+    EXPECT_EQ(pc.bios_buffer(), std::vector<uint16_t>{0x0000});
+    EXPECT_EQ(pc.shift_flags(), 0) << "Ctrl is up again";
+    EXPECT_EQ(pc.read_key(0x00), 0x0000);
+}
+
 TEST(Keyboard, PeekStoreAndShiftFunctions) {
     Pc pc;
     Regs in;

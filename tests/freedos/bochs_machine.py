@@ -6,12 +6,15 @@ again; markers come from COM1 as in QEMU, and ENDRUN's end from port E9h.
 
 BochsMachine is a FreeDosMachine (qemu_machine.py) with those ends, so the
 scenarios run unchanged: FREEDOS_CONFIG=bochs picks it."""
+import array
+import fcntl
 import os
 import re
 import select
 import shutil
 import signal
 import subprocess
+import termios
 import time
 
 import qemu_machine
@@ -77,7 +80,7 @@ class BochsMachine(qemu_machine.FreeDosMachine):
             self.process = subprocess.Popen(["bochs", "-q", "-f", config], stdin=subprocess.PIPE,
                                             stdout=subprocess.PIPE, stderr=self.log, env=self.env)
             self._until_prompt()
-            self._debugger("c", prompt=False)
+            self._resume()
             self.window = self._xdotool("search", "--sync", "--name", "Bochs").split()[0]
             self._xdotool("windowfocus", "--sync", self.window)
         except BaseException:
@@ -171,22 +174,38 @@ class BochsMachine(qemu_machine.FreeDosMachine):
     # Guest memory: Bochs stops in its debugger for each read.
     def _stop(self):
         """Breaks into the debugger. A SIGINT that comes while Bochs is still
-        taking the last "c" is lost, so it is sent again until the prompt
-        shows."""
+        taking the last "c" is lost, so it is sent again when no prompt
+        shows for a while; one that comes while the prompt is up unsettles
+        the debugger, so not soon (that, too, ends as an emulator fault)."""
         start = len(self.output)
-        for _ in range(30):
+        for _ in range(5):
             self._alive()
             self.process.send_signal(signal.SIGINT)
             try:
-                return self._until_prompt(timeout=0.3, start=start)
+                return self._until_prompt(timeout=2, start=start)
             except EmulatorFault:
                 pass
         raise EmulatorFault("Bochs does not stop for its debugger")
 
+    def _resume(self):
+        """Lets Bochs run on, and waits until it has read the "c", so that
+        the next SIGINT finds it running."""
+        self._debugger("c", prompt=False)
+        deadline = time.monotonic() + 10
+        unread = array.array("i", [0])
+        while True:
+            fcntl.ioctl(self.process.stdin.fileno(), termios.FIONREAD, unread)
+            if not unread[0]:
+                return
+            self._alive()
+            if time.monotonic() > deadline:
+                raise EmulatorFault("Bochs's debugger does not take its input")
+            time.sleep(0.001)
+
     def read(self, address, size):
         self._stop()
         out = self._debugger(f"xp /{size}bx {address:#x}")
-        self._debugger("c", prompt=False)
+        self._resume()
         data = bytes(int(byte, 16) for byte in re.findall(rb"\t0x([0-9a-f]{2})", out))
         if len(data) != size:
             raise EmulatorFault(f"Bochs's debugger gave {len(data)} of {size} bytes: {out[-300:]!r}")

@@ -51,11 +51,8 @@ class KeySweep(unittest.TestCase):
     def test_pileup_gives_the_bios_words_by_10h(self):
         self.assertEqual(self.pileup["10h"], self.bios["10h"])
 
-    # PILEUP's 00h hands out the words the ring holds, E0h marks and all, as
-    # 10h does; the BIOS's 00h translates them. Until it translates as the
-    # BIOS does this fails, as expected; once it does, the unexpected
-    # success fails the test, so that the mark is taken away.
-    @unittest.expectedFailure
+    # The BIOS's 00h translates the 101-key keyboard's own words (the grey
+    # cursor keys' E0h, keypad Enter and /), and PILEUP's does the same.
     def test_pileup_gives_the_bios_words_by_00h(self):
         self.assertEqual(self.pileup["00h"], self.bios["00h"])
 

@@ -1,8 +1,11 @@
-// PILEUP's key ring: the same code the resident copy runs, on the host.
+// PILEUP's key ring, the model that the resident assembly (hooks.asm) is
+// held against in the emulated PC (tests/emu/test_pileup_transparent.cpp):
+// its rules, on the host.
 #include "pileup/resident/key_ring.h"
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -112,6 +115,71 @@ TEST(KeyRing, EachKeyKnowsWhetherItWasTyped) {
         for (size_t i = 0; i < 511; ++i) ring.put(KeyCode(0x2100), i % 3 != 0);
         for (size_t i = 0; i < 511; ++i, ring.take()) ASSERT_EQ(ring.typed_at_head(), i % 3 != 0) << start << ' ' << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What 00h (standard) and 10h (enhanced) make of each kind of word, on a
+// BIOS that drops the 101-key keyboard's own keys from the standard
+// functions and on one that hands them on.
+TEST(KeyRing, TheStandardFunctionsShowAndDropAsTheBios) {
+    constexpr uint8_t keeps = enhanced_key::keeps_high_scans | enhanced_key::keeps_alt_characters;
+    struct Case {
+        uint16_t word;
+        int dropping, keeping, enhanced;  // -1: dropped
+    };
+    const Case cases[] = {
+        {0x1E61, 0x1E61, 0x1E61, 0x1E61}, {0x48E0, 0x4800, 0x4800, 0x48E0}, {0xE00D, 0x1C0D, 0x1C0D, 0xE00D},
+        {0xE00A, 0x1C0A, 0x1C0A, 0xE00A}, {0xE02F, 0x352F, 0x352F, 0xE02F}, {0x8500, -1, 0x8500, 0x8500},
+        {0x8B00, -1, 0x8B00, 0x8B00},     {0x01F0, -1, 0x0100, 0x0100},     {0x00F0, 0x00F0, 0x00F0, 0x00F0},
+        {0x00E0, 0x00E0, 0x00E0, 0x00E0}, {0x8400, 0x8400, 0x8400, 0x8400}, {0x0000, 0x0000, 0x0000, 0x0000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        for (auto [enhanced, bios_keeps, want] :
+             {std::tuple{false, uint8_t(0), c.dropping}, {false, keeps, c.keeping}, {true, uint8_t(0), c.enhanced}}) {
+            KeyRing ring;
+            ring.put(KeyCode(c.word));
+            ring.put(KeyCode(0x2C7A));
+            const KeyRing::Served peeked = ring.serve(enhanced, false, bios_keeps);
+            const KeyRing::Served read = ring.serve(enhanced, true, bios_keeps);
+            EXPECT_EQ(peeked.key.word, read.key.word) << "the read takes what the peek showed";
+            EXPECT_EQ(read.key.word, want < 0 ? 0x2C7A : want);
+            EXPECT_TRUE(ring.empty() || want >= 0);
+        }
+    }
+}
+
+TEST(KeyRing, ServeDropsMarksAndTheReadOfTheOffWordSwitchesOff) {
+    KeyRing ring;
+    for (uint16_t w : {0xFA00, 0xF000, 0xFB00, 0x1E61}) ring.put(KeyCode(w));
+    KeyRing::Served peeked = ring.serve(false, false, 0);
+    EXPECT_EQ(peeked.key.word, 0xFB00);
+    EXPECT_FALSE(peeked.switches_off) << "a peek never switches";
+    EXPECT_EQ(ring.head, 2) << "the peek dropped the marks";
+    KeyRing::Served read = ring.serve(true, true, 0);
+    EXPECT_TRUE(read.switches_off);
+    EXPECT_EQ(read.key.word, 0xFB00);
+    EXPECT_EQ(ring.serve(false, true, 0).key.word, 0x1E61);
+    KeyRing::Served empty = ring.serve(false, false, 0);
+    EXPECT_FALSE(empty.waits);
+    EXPECT_EQ(empty.key.word, ring.slots[ring.head].word) << "the peek of nothing shows the slot at head";
+}
+
+TEST(KeyRing, CtrlBreaksWordEmptiesTheRingAndStoreQueuesBehind) {
+    KeyRing ring;
+    ring.put(KeyCode(0x1E61));
+    EXPECT_EQ(ring.store(KeyCode(0x3062)), 0);
+    EXPECT_TRUE(ring.capture(KeyCode(0x2E63)));
+    EXPECT_EQ(drain(ring), (std::vector<uint16_t>{0x1E61, 0x3062, 0x2E63}));
+    ring.put(KeyCode(0x1E61));
+    EXPECT_TRUE(ring.capture(KeyCode(0x0000)));
+    EXPECT_EQ(drain(ring), std::vector<uint16_t>{0x0000});
+    for (int i = 0; i < 511; ++i) ring.put(KeyCode(0x1E61));
+    EXPECT_EQ(ring.store(KeyCode(0x3062)), 1) << "full";
+    EXPECT_TRUE(ring.capture(KeyCode(0x0000))) << "the break word always finds room";
 }
 
 }  // namespace
