@@ -138,7 +138,7 @@ macpad_int16_entry:
         jnz .give               ; the menu's own read, or one while it waits
 .learning:
         inc word [cs:busy]
-        mov word [cs:trigger_body], 0
+        and word [cs:trigger_body], 0
         jmp .step
 .trigger:                       ; DI one past the trigger found
         sub di, macro_table + TABLE_TRIGGERS + 2
@@ -232,16 +232,18 @@ SEGMENTS_SAVED equ 6            ; DS, ES, FS below the PUSHAD record
         call far [cs:previous_int16]    ; with the flags pushed above
         cli
         cmp byte [cs:keys_to_pass], 0
-        je .give
-        call macro_key
+        jne .count
+        iret
+.count: call macro_key
         iret
 .menu_read:
         popf
         and byte [cs:resident_header + STATE_BYTE], ~MENU_READING & 0xFF
         push edx
         call dword read_previous
+        cli                     ; for the tests
         pop edx
-        jmp .test
+        jmp .stepped
 
 ; With a macro's keys to come and AX a key read: CF = 0 when AX is the
 ; macro's next key, which is then counted; otherwise CF = 1 and the count
@@ -269,10 +271,13 @@ keyboard_buffer_put_at_head:
 ; uint16_t read_previous(uint16_t ax), for the C++ side of a step.
 ;   In:    AH = the read function (regparm: AX), on the resident stack.
 ;   Out:   AX = the key the previous handler read; read_function = AH
-;          again; step_gives = 0, for the key is one for the entry to test.
+;          again. A key that is a macro's next is counted (macro_key) and
+;          step_gives = 1: the caller takes it untested. Otherwise
+;          step_gives = 0, for the key is one for the entry to test.
 ;   Kept:  every register but EAX and EDX (the caller's to lose), DS = CS;
 ;          the IRET of the previous handler gives back the direction flag.
-;   Interrupts: on while the previous handler waits, off on return.
+;   Interrupts: on while the previous handler waits; on return off while
+;          keys of a macro wait to be counted, else on.
 ; The read waits on the stack that wait_stack names, busy 0 meanwhile, so
 ; that a read from inside an interrupt in the wait is served, and may run a
 ; step of its own in a fresh frame below free_top:
@@ -289,23 +294,36 @@ keyboard_buffer_put_at_head:
 ; interrupts go below the caller's frame, where they would go without
 ; MACPAD.
 read_previous:
+        movzx edx, word [wait_stack]    ; kept while busy is above 0
         cli
         push ax                 ; AH for read_function after the wait
-        push word [cs:busy]
-        mov [cs:free_top], esp
-        mov word [cs:busy], 0
-        movzx edx, word [cs:wait_stack]
+        push word [busy]
+        mov [free_top], esp
+        and word [busy], 0
         lss esp, [edx + 2]      ; the caller's SS:ESP (DS = CS on the C++ side)
         pushf                   ; its IRET, too, comes back with them off
         sti
-        call far [cs:previous_int16]
+        call far [previous_int16]
         cli
         push cs
         pop ss
-        mov esp, [cs:free_top]  ; the resident stack is at work again
-        pop word [cs:busy]
-        pop word [cs:read_ax]   ; AH into read_function
-        mov byte [cs:step_gives], 0
+        mov esp, [free_top]     ; the resident stack is at work again
+        pop word [busy]
+        pop word [read_ax]      ; AH into read_function
+        cmp byte [keys_to_pass], 0
+        je .to_test
+        movzx edx, word [next_key]      ; as macro_key, in fewer
+        cmp ax, [edx]                   ; instructions after a wait
+        jne .gone
+        add word [next_key], 2
+        mov byte [step_gives], 1
+        dec byte [keys_to_pass]
+        jz .on                  ; the macro's last key: none left to take
+        o32 ret
+.gone:  mov byte [keys_to_pass], 0
+.to_test:
+        mov byte [step_gives], 0
+.on:    sti
         o32 ret
 
         section .resident.data progbits alloc write

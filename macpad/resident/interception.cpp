@@ -3,31 +3,33 @@
 // goes into the body, a trigger the entry found plays its macro. While a step
 // runs, handlers.asm passes every read from inside an interrupt on unserved,
 // so the steps run with interrupts on, except where a key of a macro is
-// queued: from the hand-off to the next read's wait, and after it until the
-// entry has counted the key, no unserved read may take one.
+// queued: from the hand-off to the next read's wait, and after it until
+// read_previous has counted the key it brought, no unserved read may take
+// one.
 #include "common/series_service.h"
 #include "macpad/resident/handlers.h"
 #include "macpad/resident/screen.h"
 #include "macpad/resident/settings.h"
 #include "macpad/resident/working_state.h"
+#include "platform/dos.h"
 #include "platform/interrupts.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/word_scan.h"
 
-[[gnu::section(".resident.data")]] KeyCode* learn_position;
+[[gnu::section(".resident.data")]] uint16_t learn_position;
 [[gnu::section(".resident.data")]] uint8_t learn_room;
 [[gnu::section(".resident.data")]] uint8_t served_function;
 // The keys of the macro last queued, ended by a zero word (the list that
 // PILEUP takes), kept apart from the table, which the menu may change while
-// they wait; next_key is the one that the next read should bring, and
-// keys_to_pass how many of them are still to come. The entry gives a key
-// read to the caller untested only while it is that next key (a key of a
-// macro that is a trigger or the hot key is only a key); any other key
-// shows that the macro's keys are no longer at the head (thrown away, or
-// changed on the way, as a BIOS read of function 00h changes an extended
-// key), and from then on every key is tested.
+// they wait; next_key is the offset of the one that the next read should
+// bring (a word for the entry), and keys_to_pass how many of them are still
+// to come. A key read goes to the caller untested only while it is that
+// next key (a key of a macro that is a trigger or the hot key is only a
+// key); any other key shows that the macro's keys are no longer at the head
+// (thrown away, or changed on the way, as a BIOS read of function 00h
+// changes an extended key), and from then on every key is tested.
 [[gnu::section(".resident.data")]] uint16_t queued_keys[macro_body_keys + 1];
-[[gnu::section(".resident.data")]] const uint16_t* next_key;
+[[gnu::section(".resident.data")]] uint16_t next_key;
 [[gnu::section(".resident.data")]] uint8_t keys_to_pass;
 
 namespace {
@@ -55,7 +57,8 @@ static_assert(macro_body_keys < keyboard_buffer::standard_slots, "a whole body f
         return true;
     }
     if (learn_room) {
-        *learn_position++ = key;
+        *reinterpret_cast<KeyCode*>(uintptr_t{learn_position}) = key;
+        learn_position += sizeof(KeyCode);
         --learn_room;
     } else {
         beep();
@@ -74,9 +77,11 @@ static_assert(macro_body_keys < keyboard_buffer::standard_slots, "a whole body f
     if (!word_scan::find(keys, macro_body_keys, KeyCode{}, n)) n = macro_body_keys;
     word_scan::copy(queued_keys, &keys->word, n);
     queued_keys[n] = 0;
-    // Both turn interrupts off, and they stay off until the entry has
-    // counted the macro's first key: PILEUP's answer comes back with the
-    // flags of its call.
+    next_key = dos::near_offset(queued_keys);  // looked at only while keys_to_pass counts
+    // Both turn interrupts off, and they stay off until the next read
+    // waits: PILEUP's answer comes back with the flags of its call. A read
+    // from inside an interrupt on the resident stack before that wait would
+    // take a key of the macro away from the program.
     bool put;
     if (resident_service::buffer_status<series_signature::pileup>() == resident_service::buffer_taking_keys) {
         interrupts::disable();
@@ -88,7 +93,6 @@ static_assert(macro_body_keys < keyboard_buffer::standard_slots, "a whole body f
         beep();
         return false;
     }
-    next_key = queued_keys;
     keys_to_pass = static_cast<uint8_t>(n);
     return true;
 }
@@ -103,12 +107,17 @@ static_assert(macro_body_keys < keyboard_buffer::standard_slots, "a whole body f
 
 }  // namespace
 
-extern "C" [[gnu::section(".resident.text")]] uint16_t serve_step(uint16_t key) {
+// Not ended by a jump to read_previous: its registers would then be taken
+// back before the read, where interrupts are off after a macro's hand-off,
+// rather than after it.
+extern "C" [[gnu::section(".resident.text"), gnu::optimize("no-optimize-sibling-calls")]] uint16_t serve_step(
+    uint16_t key) {
     const uint8_t function = read_function;
-    if (!step(KeyCode{key}, function)) return key;
-    key = read_previous(static_cast<uint16_t>(function << 8));
-    // A key of a macro reaches the entry's count before any read passed on
-    // unserved could take it.
-    if (!keys_to_pass) interrupts::enable();
+    // Worked out before the step: after a hand-off, interrupts are off.
+    const uint16_t read_ax = static_cast<uint16_t>(function << 8);
+    // A key of a macro comes counted, but while more of them wait, no read
+    // from inside an interrupt on the resident stack may take one away from
+    // the program: read_previous turns interrupts on only when none waits.
+    if (step(KeyCode{key}, function)) key = read_previous(read_ax);
     return key;
 }

@@ -6,6 +6,7 @@
 #include "macpad/resident/settings.h"
 #include "macpad/resident/working_state.h"
 #include "platform/bios.h"
+#include "platform/dos.h"
 #include "platform/interrupts.h"
 
 namespace {
@@ -53,7 +54,7 @@ static_assert((video::write_cell_function & writing_bit) && !(video::read_cell_f
 [[gnu::section(".resident.text")]] void start_learning(uint8_t slot) {
     MacroBody& body = macro_table.bodies[slot];
     body = MacroBody{};
-    learn_position = body.keys;
+    learn_position = dos::near_offset(body.keys);
     learn_room = macro_body_keys;
     resident_state() |= state_bit::learning;
 }

@@ -20,7 +20,7 @@ inline constexpr uint8_t menu_reading = 0x04;
 
 inline uint8_t& resident_state() { return resident_header.state_byte; }
 
-extern KeyCode* learn_position;  // where the next recorded key goes
+extern uint16_t learn_position;  // the offset where the next recorded key goes
 extern uint8_t learn_room;       // keys the body being learned can still take
 extern uint8_t served_function;  // INT 16h read function of the read that opened the menu
 

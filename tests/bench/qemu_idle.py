@@ -1,7 +1,7 @@
 """The host's side of a DOS machine that waits for a key: FreeDOS on SeaBIOS
-in QEMU (TCG), KEYREAD.COM waiting in INT 16h 00h, once with the BIOS alone
+in QEMU (TCG), READKEYS.COM waiting in INT 16h 00h, once with the BIOS alone
 and once with PILEUP resident. For the same stretch of wall time after
-KEYREAD's marker, the host processor time the QEMU process took (from
+READKEYS's marker, the host processor time the QEMU process took (from
 /proc), and the ratio of the two. A measurement, not a
 test: it prints its figures and fails only when a machine does not get as
 far as the wait or does not end when the key comes.
@@ -57,9 +57,9 @@ def processor_seconds(pid):
 
 
 def waiting(with_pileup, seconds):
-    """Host processor seconds per wall second while KEYREAD waits."""
-    files = {"KEYREAD.COM": qemu_machine.host_file(os.path.join(qemu_machine.TOOLS_DIR, "KEYREAD.COM"))}
-    autoexec = ["KEYREAD"]
+    """Host processor seconds per wall second while READKEYS waits."""
+    files = {"READKEYS.COM": qemu_machine.host_file(os.path.join(qemu_machine.TOOLS_DIR, "READKEYS.COM"))}
+    autoexec = ["READKEYS 0"]
     if with_pileup:
         files["PILEUP.EXE"] = qemu_machine.host_file(os.path.join(os.environ["DOS_OUTPUT_DIR"], "PILEUP.EXE"))
         autoexec.insert(0, "PILEUP RUN > NUL")
@@ -71,7 +71,7 @@ def waiting(with_pileup, seconds):
             used, began = processor_seconds(pid), time.monotonic()
             time.sleep(seconds)
             used, wall = processor_seconds(pid) - used, time.monotonic() - began
-            machine.press("ret")  # KEYREAD ends, and AUTOEXEC's ENDRUN ends the run
+            machine.press("z")  # READKEYS ends on its "z", and AUTOEXEC's ENDRUN ends the run
             machine.wait_end()
             return used / wall
     return qemu_machine.with_retries(once)

@@ -265,6 +265,55 @@ TEST(MacpadPlayback, AKeyTypedWhileTheMacroIsQueuedIsNotLost) {
     EXPECT_EQ(outcomes, std::set<std::string>{"macro, then the key"});
 }
 
+// A keystroke at every instruction of a read whose trigger's macro fits the
+// BIOS buffer with no slot to spare. Before the macro's keys are committed
+// the keystroke takes one slot of that room: the hand-off measures again
+// and, the room gone, gives the trigger itself with a beep. After, the
+// buffer is full until a key is read: the BIOS drops it, or it waits behind
+// the macro's keys. Never does the macro go over it or around it.
+TEST(MacpadPlayback, AKeystrokeInTheHandOffToABufferWithRoomForTheMacroAlone) {
+    const uint16_t x = k('x'), z = k('z');
+    auto fresh = [] {
+        auto m = std::make_unique<Resident>();
+        with_macro(*m);
+        m->lock(Lock::num);
+        m->pc.press(key::F5);
+        for (int i = 0; i < 13; ++i) m->pc.press(k('x'));
+        m->beeps();
+        return m;
+    };
+    uint64_t length;
+    {
+        auto m = fresh();
+        ASSERT_EQ(m->read(1), std::vector<uint16_t>{k('a')});
+        length = m->pc.last_measure().elapsed;
+    }
+    std::vector<uint16_t> refused = {key::F5}, played = ab();
+    refused.insert(refused.end(), 13, x);
+    refused.push_back(z);
+    played.insert(played.end(), 13, x);
+    std::set<std::string> met;
+    for (uint64_t at = 0; at <= length + 20; ++at) {
+        auto m = fresh();
+        m->pc.queue_press(z, at);
+        const std::vector<uint16_t> got = m->read(15);
+        const std::vector<uint16_t> left = m->pc.bios_buffer();
+        if (!got.empty() && got[0] == key::F5) {
+            ASSERT_EQ(got, refused) << "at instruction " << at;
+            EXPECT_EQ(m->beeps(), 1) << at;
+            EXPECT_TRUE(left.empty()) << at;
+            met.insert("refused");
+        } else {
+            ASSERT_EQ(got, played) << "at instruction " << at;
+            const bool dropped = m->pc.dropped_keys() == 1;
+            EXPECT_EQ(left, dropped ? std::vector<uint16_t>{} : std::vector<uint16_t>{z}) << at;
+            met.insert(dropped ? "played, the key dropped" : "played, the key behind");
+        }
+        EXPECT_LE(m->pc.dropped_keys(), 1u) << at;
+    }
+    EXPECT_EQ(met, (std::set<std::string>{"refused", "played, the key dropped", "played, the key behind"}));
+}
+
 TEST(MacpadPlayback, TheBeepDrivesTheSpeakerAndGivesPort61Back) {
     for (uint8_t port61 : {0x00, 0x4C, 0x30}) {
         Resident m;
