@@ -423,7 +423,7 @@ control_entry:
         jmp .done
 .status:
         mov ax, [cs:capture_switch]
-        mov dx, RING_SLOT_COUNT         ; what the ring's size word holds
+        mov dx, RING_SLOT_COUNT         ; the ring's size, as KeyRing::size gives it
 .done:  clc
         jmp .served
 .flush: call flush_ring                 ; CF = 0
