@@ -5,6 +5,7 @@
 ; read of its family (00h, 10h) then takes that key. It writes "reading" to
 ; COM1 when it starts, so that a test types only then.
         org 100h
+%include "save_record.inc"
 COM1_DATA       equ 3F8h
 
         mov dx, COM1_DATA
@@ -45,24 +46,7 @@ COM1_DATA       equ 3F8h
         je .done
         cmp di, record_end
         jb .turn
-.done:  mov ah, 3Ch
-        xor cx, cx
-        mov dx, file_name
-        int 21h
-        jc .failed
-        mov bx, ax
-        mov cx, di
-        sub cx, record
-        mov dx, record
-        mov ah, 40h
-        int 21h
-        mov ah, 3Eh
-        int 21h
-        mov ax, 4C00h
-        int 21h
-.failed:
-        mov ax, 4C01h
-        int 21h
+.done:  SAVE_RECORD_AND_EXIT
 
 file_name: db "KEYS.BIN", 0
 marker: db "reading"
