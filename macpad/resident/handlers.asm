@@ -246,19 +246,42 @@ SEGMENTS_SAVED equ 6            ; DS, ES, FS below the PUSHAD record
         jmp .stepped
 
 ; With a macro's keys to come and AX a key read: CF = 0 when AX is the
-; macro's next key, which is then counted; otherwise CF = 1 and the count
-; is 0, for the macro's keys are gone (PILEUP's ring or the BIOS buffer was
-; emptied) and the key is one that the user typed. Interrupts off.
+; macro's next key, as queued or as a read of function 00h shows it (keypad
+; Enter and /, scan byte E0h, with the main keys' scan codes; the character
+; E0h of the grey keys and F0h of the Alt keys cleared, as 10h clears F0h
+; too), which is then counted; otherwise CF = 1 and the count is 0, for the
+; macro's keys are gone (PILEUP's ring or the BIOS buffer was emptied) and
+; the key is one that the user typed. Only a key that is not the next as
+; queued pays for the other form, and that form is worked out in as few
+; bytes as the keyboard's own words allow: the function is not asked, every
+; character from E0h up is cleared, and keypad Enter is told by its control
+; characters (CR, and LF with Ctrl), all below 1Ch. A typed key equal to the
+; other form passes untested as one equal to the queued form would. A key
+; that function 00h drops (F11, F12) is not looked past: the read brings the
+; key after it, a key to test. Interrupts off.
 macro_key:
         push bx
         mov bx, [cs:next_key]
         cmp ax, [cs:bx]
+        jne .other
         pop bx
-        jne .gone
-        add word [cs:next_key], 2       ; CF = 0, which DEC keeps
+.ours:  add word [cs:next_key], 2       ; CF = 0, which DEC keeps
         dec byte [cs:keys_to_pass]
         ret
-.gone:  mov byte [cs:keys_to_pass], 0
+.other: mov bx, [cs:bx]
+        cmp bh, KEYPAD_SCAN
+        jne .grey
+        mov bh, KEYPAD_ENTER_SCAN
+        cmp bl, bh
+        jb .shown
+        mov bh, KEYPAD_SLASH_SCAN
+.grey:  cmp bl, GREY_CHARACTER
+        jb .shown
+        mov bl, 0
+.shown: cmp ax, bx
+        pop bx
+        je .ours
+        mov byte [cs:keys_to_pass], 0
         stc
         ret
 
@@ -314,13 +337,15 @@ read_previous:
         je .to_test
         movzx edx, word [next_key]      ; as macro_key, in fewer
         cmp ax, [edx]                   ; instructions after a wait
-        jne .gone
+        jne .other
         add word [next_key], 2
-        mov byte [step_gives], 1
         dec byte [keys_to_pass]
+.counted:
+        mov byte [step_gives], 1
         jz .on                  ; the macro's last key: none left to take
         o32 ret
-.gone:  mov byte [keys_to_pass], 0
+.other: call macro_key          ; its other form, counted as the DEC above
+        jnc .counted
 .to_test:
         mov byte [step_gives], 0
 .on:    sti

@@ -24,10 +24,11 @@
 // they wait; next_key is the offset of the one that the next read should
 // bring (a word for the entry), and keys_to_pass how many of them are still
 // to come. A key read goes to the caller untested only while it is that
-// next key (a key of a macro that is a trigger or the hot key is only a
-// key); any other key shows that the macro's keys are no longer at the head
-// (thrown away, or changed on the way, as a BIOS read of function 00h
-// changes an extended key), and from then on every key is tested.
+// next key, as queued or in the form a read of function 00h gives it
+// (macro_key in handlers.asm; a key of a macro that is a trigger or the hot
+// key is only a key); any other key shows that the macro's keys are no
+// longer at the head (thrown away, or a key that function 00h drops), and
+// from then on every key is tested.
 [[gnu::section(".resident.data")]] uint16_t queued_keys[macro_body_keys + 1];
 [[gnu::section(".resident.data")]] uint16_t next_key;
 [[gnu::section(".resident.data")]] uint8_t keys_to_pass;

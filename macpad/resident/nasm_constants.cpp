@@ -4,6 +4,7 @@
 #include "common/nasm_constants.h"
 #include "macpad/resident/macro_table.h"
 #include "macpad/resident/working_state.h"
+#include "platform/key_code.h"
 
 void nasm_constants() {
     nasm::shared_constants();
@@ -17,4 +18,9 @@ void nasm_constants() {
     NASM_CONSTANT(MACRO_SLOTS, macro_slots);
     NASM_CONSTANT(TABLE_BODIES, offsetof(MacroTable, bodies));
     NASM_CONSTANT(MACRO_BODY_BYTES, sizeof(MacroBody));
+    NASM_CONSTANT(KEYPAD_SCAN, enhanced_key::keypad_scan);
+    NASM_CONSTANT(KEYPAD_ENTER_SCAN, enhanced_key::keypad_enter_scan);
+    NASM_CONSTANT(KEYPAD_SLASH_SCAN, enhanced_key::keypad_slash_scan);
+    NASM_CONSTANT(GREY_CHARACTER, enhanced_key::grey_character);
+    NASM_CONSTANT(ALT_CHARACTER, enhanced_key::alt_character);
 }

@@ -10,9 +10,9 @@ using emupc::Ending;
 
 namespace {
 
-constexpr uint16_t most_paragraphs = 443;
+constexpr uint16_t most_paragraphs = 444;
 
-TEST(MacpadInstall, KeepsAtMost443Paragraphs) {
+TEST(MacpadInstall, KeepsAtMost444Paragraphs) {
     Resident m;
     auto r = m.run("RUN");
     ASSERT_EQ(r.ending, Ending::stayed_resident) << r.fault;

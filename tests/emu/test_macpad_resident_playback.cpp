@@ -216,6 +216,29 @@ TEST(MacpadPlayback, TheKeysOfAMacroAreNeverTestedAgain) {
     EXPECT_EQ(m.read(1), std::vector<uint16_t>{k('z')}) << "after the macro keys are tested again";
 }
 
+// A read of function 00h shows the keys of the 101-key keyboard in their
+// 84-key form, and 10h clears the mark F0h: a macro's key read in that form
+// is still its key, and the trigger and the hot key behind it are not tested.
+TEST(MacpadPlayback, AMacrosKeysInTheFormTheReadGivesAreNotTested) {
+    constexpr uint16_t pad_enter = 0xE00D, pad_slash = 0xE02F, alt_bracket = 0x1AF0;
+    Resident m;
+    m.install();
+    m.add_macro(key::F5, {key::up, key::F1, alt_m, pad_enter, key::F1, pad_slash, alt_m});
+    m.add_macro(key::F2, {alt_bracket, key::F1, alt_m});
+    m.add_macro(key::F1, {k('z')});
+    m.lock(Lock::num);
+    const std::string row = m.row(0);
+    m.type({key::F5});
+    EXPECT_EQ(m.read(7, 0x00), (std::vector<uint16_t>{key::pad_up, key::F1, alt_m, key::enter, key::F1, 0x352F, alt_m}));
+    m.type({key::F5});
+    EXPECT_EQ(m.read(7, 0x10), (std::vector<uint16_t>{key::up, key::F1, alt_m, pad_enter, key::F1, pad_slash, alt_m}));
+    m.type({key::F2});
+    EXPECT_EQ(m.read(3, 0x10), (std::vector<uint16_t>{0x1A00, key::F1, alt_m}));
+    EXPECT_EQ(m.row(0), row) << "the menu did not open";
+    m.type({key::F1});
+    EXPECT_EQ(m.read(1), std::vector<uint16_t>{k('z')}) << "after the macro keys are tested again";
+}
+
 TEST(MacpadPlayback, AbortKeyOutsideLearningIsAnOrdinaryKey) {
     Resident m;
     m.install();
