@@ -171,7 +171,8 @@ capture_end:
 ; off up to the HLT, which STI's shadow joins to it, so that a key that
 ; comes after the look ends the halt. The look asks whether tail has moved
 ; from where head was when the ring was found empty, and whether the
-; buffer is still On: any key put in since moves tail, also one that a read
+; buffer is still On: any key put in since moves tail (function 6 too,
+; which fills an empty ring from tail), also one that a read
 ; from inside an interrupt took again, and such a read may have switched the
 ; buffer Off, as may function 1 or the short form's Off from inside an
 ; interrupt or from another task, without a key; the BIOS then has the
@@ -445,7 +446,8 @@ control_entry:
         ; Function 6 measures the list the same way and puts its keys at
         ; the ring's head instead, ahead of the keys that wait, to be read
         ; next in list order; all of them, or none when the ring has no
-        ; room for the whole list. Its answer is function 4's: CF = 0 and
+        ; room for the whole list. Into an empty ring it stores them as
+        ; function 4 does, moving tail, which the read's wait looks at. Its answer is function 4's: CF = 0 and
         ; SI on the zero word when they were put, CF = 1, DX = 0 and SI
         ; on the list's first key (AX) when not.
 .append:
@@ -474,6 +476,7 @@ control_entry:
         push cs
         pop es
         jne .ahead
+.at_tail:
         call .run
         mov [cs:key_ring + RING_TAIL], bx
 .stored:
@@ -487,6 +490,8 @@ control_entry:
         jmp .served
 .ahead: cmp word [di - 2], 0            ; the scan's last word: is it the zero word?
         jne .refused
+        cmp bx, [cs:key_ring + RING_HEAD] ; an empty ring (BX = tail): behind is ahead,
+        je .at_tail                     ; and a read asleep on it sees tail move
         mov bx, [cs:key_ring + RING_HEAD]
         sub bx, dx
         and bh, SLOT_HIGH_MASK

@@ -1,9 +1,12 @@
 // The key ring: 512 slots, at most 511 keys, one consumer (the keyboard
-// service moves head) and producers that move only tail. Portable: the
+// service moves head) and producers that move tail (the capture, 05h and
+// the append), but for function 6, which puts keys ahead of the waiting
+// ones by moving head back (into an empty ring it stores from tail, as the
+// append does). The model below has no function 6. Portable: the
 // layout is the resident copy's, and the operations below are the ring's
 // rules. The resident entries (hooks.asm) are assembly of their own, not
 // this code; the emulated-PC tests hold them against these operations key
-// by key (tests/emu/test_pileup_ring_model.cpp), and the host's unit tests
+// by key (tests/emu/test_pileup_transparent.cpp), and the host's unit tests
 // and the fuzz harness hold these against the rules.
 //
 // Head and tail are slot numbers (0 to 511), so every copy of the program

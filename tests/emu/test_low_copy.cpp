@@ -113,8 +113,9 @@ TEST(LowCopy, LiesSixParagraphsAboveItsPspAndDosKeepsNoMore) {
 // upper memory block, where the copy does not overlap the image: an
 // overlapping copy that read a byte it had already overwritten would show.
 // Only the low copy ends through its own INT 27h instruction: MACPAD's lies
-// at the start of the menu's saved row, PILEUP's right behind what it keeps,
-// where DOS's next control block then lies.
+// at the start of the menu's saved row, PILEUP's right behind its resident
+// part: in the last paragraph it keeps, or, where that part ends on a
+// paragraph, where DOS's next control block then lies.
 // MACPAD with a table loaded brings the whole table along.
 TEST(LowCopy, IsTheCopyThatGoesHighByteForByte) {
     std::string file = macpad_test::file_of(350, 1);
@@ -144,11 +145,12 @@ TEST(LowCopy, IsTheCopyThatGoesHighByteForByte) {
             ASSERT_EQ(r.ending, upper ? Ending::exited : Ending::stayed_resident) << r.stdout_text << r.fault;
             const uint16_t s = presence(pc, c.program.signature);
             ASSERT_EQ(s >= 0xA000, upper);
-            if (!upper && c.int27_at < c.program.kept_end) {
-                EXPECT_EQ(pc.peek(s, c.int27_at, 2), "\xCD\x27");
-            } else if (!upper) {
-                EXPECT_EQ(uint32_t(s) * 16 + c.int27_at, (uint32_t(r.psp) + r.kept_paragraphs) * 16)
-                    << "the INT 27h instruction lies right behind the kept part";
+            if (!upper) {
+                const uint32_t at = uint32_t(s) * 16 + c.int27_at, kept_to = (uint32_t(r.psp) + r.kept_paragraphs) * 16;
+                if (at + 2 <= kept_to)
+                    EXPECT_EQ(pc.peek(s, c.int27_at, 2), "\xCD\x27") << "the INT 27h instruction is kept";
+                else
+                    EXPECT_EQ(at, kept_to) << "the INT 27h instruction lies right behind the kept part";
             }
             copies[upper] = pc.peek(s, 0, c.compared);
         }

@@ -122,12 +122,12 @@ TEST(CommandLine, HighBytesAloneSkipTheHelpAndInstall) {
     EXPECT_NE(p.segment(), 0);
 }
 
-TEST(CommandLine, RunInstallsWithTheBannerKeepingAtMost133Paragraphs) {
+TEST(CommandLine, RunInstallsWithTheBannerKeepingAtMost134Paragraphs) {
     for (const char* args : {"RUN", "rUn", "R", "RX"}) {
         Pileup p;
         auto r = p.install(args);
         EXPECT_TRUE(r.environment_freed);
-        EXPECT_LE(r.kept_paragraphs, 133) << args;
+        EXPECT_LE(r.kept_paragraphs, 134) << args;
         std::vector<std::string> lines;
         for (size_t at = 0, next; (next = r.stdout_text.find("\r\n", at)) != std::string::npos; at = next + 2)
             lines.push_back(r.stdout_text.substr(at, next - at));

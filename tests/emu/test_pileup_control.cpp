@@ -265,13 +265,17 @@ TEST_F(Control, PutAtHeadGoesAheadOfTheWaitingKeysOrNotAtAll) {
         EXPECT_EQ(out.bx(), 0x5A26);
         EXPECT_EQ(out.cx(), 0);
         EXPECT_EQ(out.edi, in.edi);
-        EXPECT_EQ(q.tail(), c.tail) << "the tail stays";
+        // Into an empty ring the keys go in from tail, as an append's do, so
+        // that a read asleep on the ring sees tail move; else tail stays.
+        const bool from_tail = c.put && c.head == c.tail;
+        EXPECT_EQ(q.tail(), from_tail ? (c.tail + c.keys) % slots : c.tail);
+        const uint16_t first = from_tail ? c.tail : uint16_t((c.head - c.keys + slots) % slots);
         std::vector<uint16_t> expected = c.put ? keys : std::vector<uint16_t>{};
         expected.insert(expected.end(), waiting.begin(), waiting.end());
         EXPECT_EQ(q.ring(), expected);
         const std::string bits = q.pc.peek(q.seg, typed, slots / 8);
         for (uint16_t slot = 0; slot < slots; ++slot) {
-            const bool put = c.put && uint16_t((c.head - slot + slots) % slots) - 1u < c.keys;
+            const bool put = c.put && uint16_t((slot - first + slots) % slots) < c.keys;
             EXPECT_EQ(bool(uint8_t(bits[slot / 8]) >> (slot % 8) & 1), !put) << "slot " << slot;
         }
         for (uint16_t key : expected) EXPECT_EQ(q.keyboard(0).ax(), key);

@@ -10,7 +10,7 @@ import unittest
 from qemu_machine import host_file, FreeDosMachine, TOOLS_DIR, UPPER_MEMORY, require_image, with_retries
 
 DOS = os.environ["DOS_OUTPUT_DIR"]
-KEPT_AT_MOST = {"PILEUP": 133, "MACPAD": 444}
+KEPT_AT_MOST = {"PILEUP": 134, "MACPAD": 444}
 
 
 def memory_blocks():
