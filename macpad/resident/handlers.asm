@@ -50,8 +50,8 @@ macpad_int11_entry:
 ;          key and be counted before the one just taken here.
 ;
 ; Where the work is done. A key that needs no step (most keys) is tested on
-; the caller's stack, under the caller's frame and the flags pushed at the
-; entry. The steps that C++ takes (the menu, learning, a trigger's macro:
+; the caller's stack, right under the caller's frame: the previous
+; handler's IRET took the flags pushed at the entry. The steps that C++ takes (the menu, learning, a trigger's macro:
 ; serve_step) run on the resident stack (.step draws it); the keys they
 ; read wait on the stack of the innermost read that came from outside
 ; (wait_stack), where the previous handler and the interrupts of the wait
@@ -154,10 +154,10 @@ macpad_int16_entry:
 ;
 ;   the caller's stack (SS:SP)        the resident stack (SS = CS)
 ;   +----------------------+          +----------------------+ <- free_top
-;   | its flags, CS, IP    |          | the caller's SS      |    before
-;   | flags of the entry   | <- SP    | the caller's ESP     | (dword; LSS order)
-;   +----------------------+          | wait_stack before    | <- wait_stack
-;                                     | return into .step    |
+;   | its flags, CS, IP    | <- SP    | the caller's SS      |    before
+;   +----------------------+          | the caller's ESP     | (dword; LSS order)
+;   (the entry's flags: taken         | wait_stack before    | <- wait_stack
+;   by the previous handler's IRET)   | return into .step    |
 ;                                     | flags, PUSHAD, DS,   | (.run)
 ;                                     | ES, FS, serve_step's |
 ;                                     | frames ...           |
@@ -307,9 +307,9 @@ keyboard_buffer_put_at_head:
 ;
 ;   the resident stack                the waiting stack (wait_stack + 2)
 ;   +----------------------+          +----------------------+
-;   | ... the step's frames|          | the caller's frame   |
-;   | return to the step   |          | flags of the entry   | <- its SP
-;   | AX: the function     |          | flags (PUSHF), CS, IP| (the wait's call)
+;   | ... the step's frames|          | the caller's frame   | <- its SP
+;   | return to the step   |          | flags (PUSHF), CS, IP| (the wait's call)
+;   | AX: the function     |          |                      |
 ;   | busy before          | <- free_top                     |
 ;   +----------------------+          +----------------------+
 ;

@@ -16,8 +16,11 @@
 ;   from each key that ends the wait and each word that a read or a peek
 ;   drops (marks, and the keys the standard functions do not know) back
 ;   through the switch word to the ring's next test;
-; - in the shift-state path (02h, 12h): while the previous handler answers,
-;   and from the return of its peek to the CLI behind it;
+; - in the shift-state path (02h, 12h): from the switch word on, through
+;   the previous handler's answer (its IRET gives IF = 1 back), up to the
+;   CLI of the peek's ring test, and from the return of its peek to the
+;   CLI behind it; for 02h also from the return of 12h's path to its own
+;   IRET;
 ; - after a peek (01h, 11h), which returns with IF = 1 as the BIOS's does.
 ; The INT 11h entry keeps them off from its first instruction; its IRET
 ; gives the caller its own IF back.
