@@ -90,6 +90,22 @@ TEST(Wait, EveryAnswerToTheCallLeavesTheLookToDecide) {
     }
 }
 
+constexpr uint16_t calls_at = 0x1F0, hook_at = 0x200;
+
+// Hooks INT 1Ch with code in the scratch segment that counts the ticks at
+// calls_at and runs `call` on the third, when a read that began at once
+// surely sleeps.
+void run_on_third_tick(Pileup& p, const std::string& call) {
+    const uint16_t scratch = p.pc.scratch_segment();
+    p.pc.poke16(scratch, calls_at, 0);
+    p.pc.poke(scratch, hook_at,
+              "\x2E\xFF\x06\xF0\x01"s             // inc word [cs:1F0h]
+              "\x2E\x83\x3E\xF0\x01\x03"s         // cmp word [cs:1F0h], 3
+                  + "\x75"s + char(call.size()) + call + "\xCF"s);  // jne to the iret
+    p.pc.poke16(0, 0x1C * 4, hook_at);
+    p.pc.poke16(0, 0x1C * 4 + 2, scratch);
+}
+
 }  // namespace
 
 // A switch Off that puts no key into the ring, from a timer hook while the
@@ -97,7 +113,6 @@ TEST(Wait, EveryAnswerToTheCallLeavesTheLookToDecide) {
 // goes to the BIOS as every call does once the buffer is Off, and the key
 // typed after it arrives there; sleeping on the ring it would never come.
 TEST(Wait, ASwitchOffWhileTheReadSleepsHandsTheReadToTheBios) {
-    constexpr uint16_t calls_at = 0x1F0, hook_at = 0x200;
     struct Switch {
         const char* what;
         std::string registers;
@@ -112,15 +127,7 @@ TEST(Wait, ASwitchOffWhileTheReadSleepsHandsTheReadToTheBios) {
             Pileup p;
             p.install();
             const uint16_t scratch = p.pc.scratch_segment();
-            p.pc.poke16(scratch, calls_at, 0);
-            // The third tick, when the read surely sleeps, switches the buffer Off.
-            const std::string off_call = "\x60"s + s.registers + "\xCD\x11\x61"s;  // pusha; ...; int 11h; popa
-            p.pc.poke(scratch, hook_at,
-                      "\x2E\xFF\x06\xF0\x01"s             // inc word [cs:1F0h]
-                      "\x2E\x83\x3E\xF0\x01\x03"s         // cmp word [cs:1F0h], 3
-                          + "\x75"s + char(off_call.size()) + off_call + "\xCF"s);  // jne to the iret
-            p.pc.poke16(0, 0x1C * 4, hook_at);
-            p.pc.poke16(0, 0x1C * 4 + 2, scratch);
+            run_on_third_tick(p, "\x60"s + s.registers + "\xCD\x11\x61"s);  // pusha; ...; int 11h; popa
             p.pc.queue_press(emupc::key_of('q'), 200'000);  // ten ticks of the default 20000
             EXPECT_EQ(p.keyboard(function).ax(), emupc::key_of('q'));
             EXPECT_GE(p.pc.peek16(scratch, calls_at), 3u) << "the hook switched the buffer Off before the key";
@@ -133,26 +140,18 @@ TEST(Wait, ASwitchOffWhileTheReadSleepsHandsTheReadToTheBios) {
 // A read that sleeps on the empty ring must wake for the keys function 6
 // puts there as for a keystroke.
 TEST(Wait, KeysPutAtHeadWhileTheReadSleepsEndIt) {
-    constexpr uint16_t calls_at = 0x1F0, list_at = 0x1E0, hook_at = 0x200;
+    constexpr uint16_t list_at = 0x1E0;
     for (uint8_t function : {uint8_t(0x00), uint8_t(0x10)}) {
         SCOPED_TRACE("function " + std::to_string(function));
         Pileup p;
         p.install();
         const uint16_t scratch = p.pc.scratch_segment();
-        p.pc.poke16(scratch, calls_at, 0);
         p.pc.poke16(scratch, list_at, emupc::key_of('q'));
         p.pc.poke16(scratch, list_at + 2, 0);
-        // The third tick, when the read surely sleeps, puts "q" at head.
-        const std::string put_call = "\x60\x1E\x0E\x1F"s                  // pusha; push ds; push cs; pop ds
-                                     "\xBE\xE0\x01"s                      // mov si, 1E0h
-                                     "\xB8\xFD\xFF\x31\xC9\xBB\x26\x5A"s  // mov ax, FFFDh; xor cx, cx; mov bx, 5A26h
-                                     "\xB2\x06\xCD\x11\x1F\x61"s;         // mov dl, 6; int 11h; pop ds; popa
-        p.pc.poke(scratch, hook_at,
-                  "\x2E\xFF\x06\xF0\x01"s             // inc word [cs:1F0h]
-                  "\x2E\x83\x3E\xF0\x01\x03"s         // cmp word [cs:1F0h], 3
-                      + "\x75"s + char(put_call.size()) + put_call + "\xCF"s);  // jne to the iret
-        p.pc.poke16(0, 0x1C * 4, hook_at);
-        p.pc.poke16(0, 0x1C * 4 + 2, scratch);
+        run_on_third_tick(p, "\x60\x1E\x0E\x1F"s                  // pusha; push ds; push cs; pop ds
+                             "\xBE\xE0\x01"s                      // mov si, 1E0h: "q" at head
+                             "\xB8\xFD\xFF\x31\xC9\xBB\x26\x5A"s  // mov ax, FFFDh; xor cx, cx; mov bx, 5A26h
+                             "\xB2\x06\xCD\x11\x1F\x61"s);        // mov dl, 6; int 11h; pop ds; popa
         // A keystroke long after: a read that slept on would wake only for it
         // and leave it in the ring behind "q".
         p.pc.queue_press(emupc::key_of('w'), 400'000);
